@@ -49,7 +49,8 @@ fetch_source() {
   (cd "$WORK/src" && apt-get "${o[@]}" source --download-only -qq fpc >/dev/null)
   local dsc; dsc=$(ls "$WORK"/src/fpc_3.2.2*.dsc 2>/dev/null | head -n1 || true)
   [ -f "$dsc" ] || die "fpc 3.2.2 source package not found"
-  dpkg-source -x "$dsc" "$WORK/src/fpc" >/dev/null
+  # apt already checked the files against the signed archive index
+  dpkg-source -x "$dsc" "$WORK/src/fpc" >"$WORK/dpkg-source.log" 2>&1
   sed -n 's/^Version: //p' "$dsc" > "$WORK/src/version"
 }
 
