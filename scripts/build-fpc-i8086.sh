@@ -7,7 +7,7 @@
 # Result (git-ignored):  .toolchain/fpc-i8086/bin/fpc-msdos   compiler wrapper
 #                        .toolchain/fpc-i8086/units/...       RTL and packages
 # The build is skipped when the installed recipe stamp matches this script and
-# its patch; otherwise it takes a few minutes.  Needs the packages of
+# its patch; otherwise it takes a minute or two.  Needs the packages of
 # scripts/packages.txt (fp-compiler, fp-utils, nasm, dpkg-dev).
 set -euo pipefail
 
@@ -16,7 +16,10 @@ BASE=${QUON_TOOLCHAIN_DIR:-$ROOT/.toolchain}
 PREFIX=$BASE/fpc-i8086
 WORK=$BASE/work
 PATCH=$ROOT/scripts/fpc-i8086-msdos.patch
-RECIPE=$(cat "$0" "$PATCH" | sha256sum | cut -c1-16)
+# Raise RECIPE_VERSION when a change here must rebuild the toolchain; the
+# patch is part of the recipe too.
+RECIPE_VERSION=1
+RECIPE=$( (echo "$RECIPE_VERSION"; cat "$PATCH") | sha256sum | cut -c1-16)
 
 log()   { printf '[fpc-i8086] %s\n' "$*" >&2; }
 die()   { log "ERROR: $*"; exit 1; }
