@@ -118,6 +118,10 @@ inline void set_reg8(machine_state *m, int r, uint8_t v) {
 // Queues an interrupt; a request beyond 256 pending entries is dropped.
 void cpu_raise(machine_state *m, uint8_t vector);
 
+// Pushes FLAGS, CS and IP, clears IF and `halted`, and jumps through the
+// vector's entry in the interrupt vector table.
+void cpu_enter_interrupt(machine_state *m, uint8_t vector);
+
 // Executes one instruction (with its prefixes, and the interrupt or firmware
 // service due before it) and returns a step result.
 int cpu_step(machine_state *m, int no_interrupts);

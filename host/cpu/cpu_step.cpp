@@ -1,0 +1,531 @@
+// The processor: cpu_step executes one instruction (with its prefixes, and
+// with the interrupt or firmware service due before it) through a single
+// 256-way switch on the opcode byte.
+#include <cstdio>
+
+#include "host/cpu/alu.h"
+#include "host/cpu/alu_muldiv.h"
+#include "host/cpu/alu_shift.h"
+#include "host/cpu/cpu_interrupt.h"
+#include "host/cpu/cpu_strings.h"
+#include "host/cpu/machine.h"
+#include "host/cpu/operands.h"
+
+namespace {
+
+// Modes of one instruction inside a step.
+enum : unsigned {
+  MODE_NO_IRQ = 1,  // do not take a pending interrupt first
+  MODE_IN_REP = 2,  // running the body of a repeat: repeat prefixes are ignored
+};
+
+// Internal results: the instruction was a prefix (or MOV SS), and the next
+// instruction belongs to the same step.
+enum : int { CHAIN_OVERRIDE = -1, CHAIN_NEXT = -2 };
+
+// A step that meets more prefixes than this (a segment filled with them)
+// ends after them, so that no single step can run forever.
+constexpr int MAX_CHAIN = 256;
+
+void cpu_diag(const char *text) { std::fprintf(stderr, "%s\n", text); }
+
+int invalid_opcode(machine_state *m) {
+  cpu_diag("Invalid opcode!");
+  cpu_raise(m, 6);
+  return STEP_CONTINUE;
+}
+
+int8_t fetch_rel8(machine_state *m) { return int8_t(cpu_fetch8(m)); }
+
+void jump_rel(machine_state *m, int rel) { m->ip = uint16_t(m->ip + rel); }
+
+// Condition n of Jcc (70-7F): pairs of a test and its negation.
+bool condition(const machine_state *m, int n) {
+  uint16_t f = m->flags;
+  bool sf_ne_of = ((f & FLAG_SF) != 0) != ((f & FLAG_OF) != 0);
+  bool c;
+  switch (n >> 1) {
+    case 0: c = f & FLAG_OF; break;
+    case 1: c = f & FLAG_CF; break;
+    case 2: c = f & FLAG_ZF; break;
+    case 3: c = f & (FLAG_CF | FLAG_ZF); break;
+    case 4: c = f & FLAG_SF; break;
+    case 5: c = f & FLAG_PF; break;
+    case 6: c = sf_ne_of; break;
+    default: c = (f & FLAG_ZF) || sf_ne_of; break;
+  }
+  return c != bool(n & 1);
+}
+
+template <int Op, bool Word> void alu_form(machine_state *m, operand_pair p) {
+  uint32_t d = cpu_read_operand(m, p, p.dst), s = cpu_read_operand(m, p, p.src);
+  uint32_t r = alu_apply<Op, Word>(m, d, s);
+  if (Op != ALU_CMP) cpu_write_operand(m, p, p.dst, uint16_t(r));
+}
+
+// The reg field of a ModR/M byte decoded with d = 0 (the reg operand is the
+// source): the group operation number.
+int group_op(operand_pair p) { return p.src & 7; }
+
+// Group 1 (80-83): p's source is replaced by the immediate.
+template <bool Word> void group1(machine_state *m, operand_pair p, uint16_t imm) {
+  int op = group_op(p);
+  uint32_t d = cpu_read_operand(m, p, p.dst);
+  uint32_t r = alu_apply_dynamic<Word>(m, op, d, imm);
+  if (op != ALU_CMP) cpu_write_operand(m, p, p.dst, uint16_t(r));
+}
+
+template <bool Word> void group2(machine_state *m, operand_pair p, unsigned count) {
+  uint32_t v = cpu_read_operand(m, p, p.dst);
+  uint32_t r = alu_group2<Word>(m, group_op(p), v, count & 0x1F);
+  if (count & 0x1F) cpu_write_operand(m, p, p.dst, uint16_t(r));
+}
+
+template <bool Word> void group3(machine_state *m, operand_pair p) {
+  uint32_t v = cpu_read_operand(m, p, p.dst);
+  switch (group_op(p)) {
+    case 0: {
+      uint32_t imm = Word ? cpu_fetch16(m) : cpu_fetch8(m);
+      alu_logic_flags<Word>(m, v & imm);
+      break;
+    }
+    case 1: cpu_diag("invalid opcode: GRP3/1"); break;
+    case 2: cpu_write_operand(m, p, p.dst, uint16_t(~v)); break;
+    case 3: cpu_write_operand(m, p, p.dst, uint16_t(alu_neg<Word>(m, v))); break;
+    case 4: alu_mul<Word>(m, v); break;
+    case 5: alu_imul<Word>(m, v); break;
+    case 6: if (!alu_div<Word>(m, v)) cpu_raise(m, 0); break;
+    default: if (!alu_idiv<Word>(m, v)) cpu_raise(m, 0); break;
+  }
+}
+
+template <bool Word> void inc_dec(machine_state *m, operand_pair p, bool dec) {
+  uint32_t v = cpu_read_operand(m, p, p.dst);
+  uint32_t r = dec ? flags_dec<Word>(m, v - 1) : flags_inc<Word>(m, v + 1);
+  cpu_write_operand(m, p, p.dst, uint16_t(r));
+}
+
+void group4(machine_state *m, operand_pair p) {
+  int op = group_op(p);
+  if (op > 1) cpu_diag("invalid grp4 opcode");
+  else inc_dec<false>(m, p, op == 1);
+}
+
+void group5(machine_state *m, operand_pair p) {
+  uint16_t &ip = m->ip;
+  uint16_t *sregs = m->sregs;
+  switch (group_op(p)) {
+    case 0: inc_dec<true>(m, p, false); break;
+    case 1: inc_dec<true>(m, p, true); break;
+    case 2: {
+      uint16_t target = cpu_read_operand(m, p, p.dst);
+      cpu_push(m, ip);
+      ip = target;
+      break;
+    }
+    case 3: case 5: {
+      uint32_t at = cpu_operand_linear(m, p.disp, p.dst);
+      uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
+      if (group_op(p) == 3) {
+        cpu_push(m, sregs[SREG_CS]);
+        cpu_push(m, ip);
+      }
+      ip = off;
+      sregs[SREG_CS] = seg;
+      break;
+    }
+    case 4: ip = cpu_read_operand(m, p, p.dst); break;
+    case 6: cpu_push(m, cpu_read_operand(m, p, p.dst)); break;
+    default: cpu_diag("invalid grp5 opcode"); break;
+  }
+}
+
+void load_far_pointer(machine_state *m, operand_pair p, int sreg) {
+  uint32_t at = cpu_operand_linear(m, p.disp, p.src);
+  uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
+  cpu_write_operand(m, p, p.dst, off);
+  m->sregs[sreg] = seg;
+}
+
+uint32_t moffs_linear(machine_state *m) {
+  uint16_t off = cpu_fetch16(m);
+  return mem_linear(string_source_segment(m), off);
+}
+
+uint16_t port_read(machine_state *m, uint16_t port) {
+  return m->port_in ? m->port_in(m, port) : 0xFFFF;
+}
+
+void port_write(machine_state *m, uint16_t port, uint16_t v) {
+  if (m->port_out) m->port_out(m, port, v);
+}
+
+bool is_segment_override(uint8_t op) { return (op & 0xE7) == 0x26; }
+
+int run_instructions(machine_state *m, unsigned mode);
+
+// A repeat prefix (F2 or F3) at IP - 1. The repeated unit is what follows:
+// further repeat prefixes (the last one decides), segment overrides and
+// the instruction itself, all repeated together.
+int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
+  if (mode & MODE_IN_REP) return CHAIN_NEXT;
+  uint16_t unit = m->ip, cs = m->sregs[SREG_CS];
+  uint16_t after = unit;
+  bool while_equal = prefix == 0xF3;
+  uint8_t op = 0;
+  for (int n = 0; n < MAX_CHAIN; ++n) {
+    op = mem_read8_at(m, cs, after);
+    after = uint16_t(after + 1);
+    if (op == 0xF2 || op == 0xF3) while_equal = op == 0xF3;
+    else if (!is_segment_override(op)) break;
+  }
+  uint16_t &cx = m->regs[REG_CX];
+  if (cx == 0) {
+    m->ip = after;  // a string instruction is skipped whole
+    return STEP_CONTINUE;
+  }
+  bool tests_zf = (op & 0xF6) == 0xA6;
+  // The count is fixed at the start so that a repeated instruction that
+  // changes CX itself cannot make the step run forever.
+  uint32_t budget = cx;
+  if (is_string_opcode(op) && after == uint16_t(unit + 1) &&
+      !(m->sregs[SREG_CS] == 0xF000 && (unit & 0xFF00) == 0x1100)) {
+    // Plain string instruction: the same effect without re-decoding it.
+    do {
+      string_execute(m, op);
+      --cx;
+    } while (cx != 0 && --budget != 0 && (!tests_zf || bool(m->flags & FLAG_ZF) == while_equal));
+    m->ip = after;
+    return STEP_CONTINUE;
+  }
+  do {
+    m->ip = unit;
+    int r = run_instructions(m, mode | MODE_NO_IRQ | MODE_IN_REP);
+    if (r == STEP_STOP || r == STEP_YIELD) return STEP_STOP;
+    --cx;
+  } while (cx != 0 && --budget != 0 && (!tests_zf || bool(m->flags & FLAG_ZF) == while_equal));
+  return STEP_CONTINUE;
+}
+
+#define ALU_GROUP(base, OP)                                                         \
+  case base + 0: alu_form<OP, false>(m, cpu_decode_modrm(m, 0)); break;             \
+  case base + 1: alu_form<OP, true>(m, cpu_decode_modrm(m, 1)); break;              \
+  case base + 2: alu_form<OP, false>(m, cpu_decode_modrm(m, 2)); break;             \
+  case base + 3: alu_form<OP, true>(m, cpu_decode_modrm(m, 3)); break;              \
+  case base + 4: alu_form<OP, false>(m, cpu_decode_alu(m, base + 4)); break;        \
+  case base + 5: alu_form<OP, true>(m, cpu_decode_alu(m, base + 5)); break;
+
+// One instruction, or one prefix of it (then a CHAIN_ result).
+int execute_one(machine_state *m, unsigned mode) {
+  if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
+  if (cpu_on_firmware_stub(m)) return cpu_run_firmware_stub(m);
+
+  uint16_t *regs = m->regs, *sregs = m->sregs;
+  uint16_t &ip = m->ip, &flags = m->flags;
+  uint8_t op = cpu_fetch8(m);
+  switch (op) {
+    ALU_GROUP(0x00, ALU_ADD)
+    ALU_GROUP(0x08, ALU_OR)
+    ALU_GROUP(0x10, ALU_ADC)
+    ALU_GROUP(0x18, ALU_SBB)
+    ALU_GROUP(0x20, ALU_AND)
+    ALU_GROUP(0x28, ALU_SUB)
+    ALU_GROUP(0x30, ALU_XOR)
+    ALU_GROUP(0x38, ALU_CMP)
+
+    case 0x06: case 0x0E: case 0x16: case 0x1E: cpu_push(m, sregs[op >> 3]); break;
+    case 0x07: case 0x17: case 0x1F: sregs[op >> 3] = cpu_pop(m); break;
+
+    case 0x26: case 0x2E: case 0x36: case 0x3E:
+      m->seg_override = uint8_t(((op >> 3) & 3) + 1);
+      return CHAIN_OVERRIDE;
+
+    case 0x27: alu_daa(m); break;
+    case 0x2F: alu_das(m); break;
+    case 0x37: alu_aaa(m); break;
+    case 0x3F: alu_aas(m); break;
+
+    case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
+      regs[op & 7] = uint16_t(flags_inc<true>(m, regs[op & 7] + 1u));
+      break;
+    case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+      regs[op & 7] = uint16_t(flags_dec<true>(m, regs[op & 7] - 1u));
+      break;
+    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+      cpu_push(m, regs[op & 7]);  // PUSH SP stores SP as it was before the push
+      break;
+    case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+      uint16_t v = cpu_pop(m);
+      regs[op & 7] = v;
+      break;
+    }
+
+    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
+    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: {
+      int rel = fetch_rel8(m);
+      if (condition(m, op & 0xF)) jump_rel(m, rel);
+      break;
+    }
+
+    case 0x80: case 0x82: {
+      operand_pair p = cpu_decode_modrm(m, 0);
+      group1<false>(m, p, cpu_fetch8(m));
+      break;
+    }
+    case 0x81: {
+      operand_pair p = cpu_decode_modrm(m, 1);
+      group1<true>(m, p, cpu_fetch16(m));
+      break;
+    }
+    case 0x83: {
+      operand_pair p = cpu_decode_modrm(m, 1);
+      group1<true>(m, p, uint16_t(int8_t(cpu_fetch8(m))));
+      break;
+    }
+    case 0x84: {
+      operand_pair p = cpu_decode_modrm(m, 0);
+      alu_logic_flags<false>(m, cpu_read_operand(m, p, p.dst) & cpu_read_operand(m, p, p.src));
+      break;
+    }
+    case 0x85: {
+      operand_pair p = cpu_decode_modrm(m, 1);
+      alu_logic_flags<true>(m, cpu_read_operand(m, p, p.dst) & cpu_read_operand(m, p, p.src));
+      break;
+    }
+    case 0x86: case 0x87: {
+      operand_pair p = cpu_decode_modrm(m, op & 1);
+      uint16_t a = cpu_read_operand(m, p, p.src), b = cpu_read_operand(m, p, p.dst);
+      cpu_write_operand(m, p, p.src, b);
+      cpu_write_operand(m, p, p.dst, a);
+      break;
+    }
+    case 0x88: case 0x89: case 0x8A: case 0x8B: {
+      operand_pair p = cpu_decode_modrm(m, op & 3);
+      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
+      break;
+    }
+    case 0x8C: {
+      operand_pair p = cpu_decode_modrm(m, VARIANT_SREG | VARIANT_WORD);
+      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
+      break;
+    }
+    case 0x8D: {
+      operand_pair p = cpu_decode_modrm(m, VARIANT_TO_REG | VARIANT_WORD);
+      cpu_write_operand(m, p, p.dst, cpu_effective_address(m, p.disp, p.src));
+      break;
+    }
+    case 0x8E: {
+      operand_pair p = cpu_decode_modrm(m, VARIANT_SREG | VARIANT_TO_REG | VARIANT_WORD);
+      if (p.dst == int(OPND_SREG) + int(SREG_CS)) {
+        cpu_diag("Tried writing to CS segment!");
+        return STEP_STOP;
+      }
+      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
+      if (p.dst == int(OPND_SREG) + int(SREG_SS)) {
+        // The stack pointer load that follows runs in the same step; the
+        // override belonged to this instruction only.
+        m->seg_override = 0;
+        return CHAIN_NEXT;
+      }
+      break;
+    }
+    case 0x8F: {
+      operand_pair p = cpu_decode_modrm(m, VARIANT_WORD);
+      uint16_t v = cpu_pop(m);
+      cpu_write_operand(m, p, p.dst, v);
+      break;
+    }
+    case 0x90: break;
+    case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
+      uint16_t v = regs[op & 7];
+      regs[op & 7] = regs[REG_AX];
+      regs[REG_AX] = v;
+      break;
+    }
+    case 0x98: regs[REG_AX] = uint16_t(int8_t(regs[REG_AX])); break;
+    case 0x99: regs[REG_DX] = (regs[REG_AX] & 0x8000) ? 0xFFFF : 0; break;
+    case 0x9A: {
+      uint16_t off = cpu_fetch16(m), seg = cpu_fetch16(m);
+      cpu_push(m, sregs[SREG_CS]);
+      cpu_push(m, ip);
+      sregs[SREG_CS] = seg;
+      ip = off;
+      break;
+    }
+    case 0x9B: break;  // WAIT: there is no coprocessor to wait for
+    case 0x9C: cpu_push(m, flags); break;
+    case 0x9D: flags = uint16_t(cpu_pop(m) | 0xF002); break;
+    case 0x9E: flags = uint16_t((flags & 0xFF00) | (regs[REG_AX] >> 8)); break;
+    case 0x9F: set_reg8(m, 4, uint8_t(flags)); break;  // AH
+
+    case 0xA0: set_reg8(m, 0, mem_read8(m, moffs_linear(m))); break;
+    case 0xA1: regs[REG_AX] = mem_read16(m, moffs_linear(m)); break;
+    case 0xA2: mem_write8(m, moffs_linear(m), uint8_t(regs[REG_AX])); break;
+    case 0xA3: mem_write16(m, moffs_linear(m), regs[REG_AX]); break;
+    case 0xA4: case 0xA5: case 0xA6: case 0xA7:
+    case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
+      string_execute(m, op);
+      break;
+    case 0xA8: alu_logic_flags<false>(m, regs[REG_AX] & cpu_fetch8(m)); break;
+    case 0xA9: alu_logic_flags<true>(m, regs[REG_AX] & cpu_fetch16(m)); break;
+
+    case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+      set_reg8(m, op & 7, cpu_fetch8(m));
+      break;
+    case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
+      regs[op & 7] = cpu_fetch16(m);
+      break;
+
+    case 0xC2: {
+      uint16_t n = cpu_fetch16(m);
+      ip = cpu_pop(m);
+      regs[REG_SP] = uint16_t(regs[REG_SP] + n);
+      break;
+    }
+    case 0xC3: ip = cpu_pop(m); break;
+    case 0xC4: load_far_pointer(m, cpu_decode_modrm(m, VARIANT_TO_REG | VARIANT_WORD), SREG_ES); break;
+    case 0xC5: load_far_pointer(m, cpu_decode_modrm(m, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); break;
+    case 0xC6: {
+      operand_pair p = cpu_decode_modrm(m, 0);
+      cpu_write_operand(m, p, p.dst, cpu_fetch8(m));
+      break;
+    }
+    case 0xC7: {
+      operand_pair p = cpu_decode_modrm(m, VARIANT_WORD);
+      cpu_write_operand(m, p, p.dst, cpu_fetch16(m));
+      break;
+    }
+    case 0xCA: case 0xCB: {
+      uint16_t n = op == 0xCA ? cpu_fetch16(m) : 0;
+      ip = cpu_pop(m);
+      sregs[SREG_CS] = cpu_pop(m);
+      regs[REG_SP] = uint16_t(regs[REG_SP] + n);
+      break;
+    }
+    case 0xCC: cpu_diag("Breakpoint"); return STEP_STOP;
+    case 0xCD: {
+      uint8_t vector = cpu_fetch8(m);
+      cpu_enter_interrupt(m, vector);
+      break;
+    }
+    case 0xCE: if (flags & FLAG_OF) cpu_enter_interrupt(m, 4); break;
+    case 0xCF:
+      ip = cpu_pop(m);
+      sregs[SREG_CS] = cpu_pop(m);
+      flags = cpu_pop(m);
+      break;
+
+    case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
+      operand_pair p = cpu_decode_modrm(m, op & 1);
+      unsigned count = (op & 2) ? (regs[REG_CX] & 0xFF) : 1;
+      if (op & 1) group2<true>(m, p, count);
+      else group2<false>(m, p, count);
+      break;
+    }
+    case 0xD4: if (!alu_aam(m, cpu_fetch8(m))) cpu_raise(m, 0); break;
+    case 0xD5: alu_aad(m, cpu_fetch8(m)); break;
+    case 0xD6: set_reg8(m, 0, (flags & FLAG_CF) ? 0xFF : 0); break;
+    case 0xD7: {
+      uint16_t off = uint16_t(regs[REG_BX] + (regs[REG_AX] & 0xFF));
+      set_reg8(m, 0, mem_read8_at(m, string_source_segment(m), off));
+      break;
+    }
+    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+      cpu_decode_modrm(m, 0);  // no coprocessor: the operand is consumed, nothing else
+      break;
+
+    case 0xE0: case 0xE1: case 0xE2: {
+      int rel = fetch_rel8(m);
+      regs[REG_CX] = uint16_t(regs[REG_CX] - 1);
+      bool zf = flags & FLAG_ZF;
+      bool go = regs[REG_CX] != 0 && (op == 0xE2 || zf == (op == 0xE1));
+      if (go) jump_rel(m, rel);
+      break;
+    }
+    case 0xE3: {
+      int rel = fetch_rel8(m);
+      if (regs[REG_CX] == 0) jump_rel(m, rel);
+      break;
+    }
+    case 0xE4: set_reg8(m, 0, uint8_t(port_read(m, cpu_fetch8(m)))); break;
+    case 0xE5: regs[REG_AX] = port_read(m, cpu_fetch8(m)); break;
+    case 0xE6: port_write(m, cpu_fetch8(m), regs[REG_AX] & 0xFF); break;
+    case 0xE7: port_write(m, cpu_fetch8(m), regs[REG_AX]); break;
+    case 0xE8: {
+      uint16_t rel = cpu_fetch16(m);
+      cpu_push(m, ip);
+      jump_rel(m, rel);
+      break;
+    }
+    case 0xE9: {
+      uint16_t rel = cpu_fetch16(m);
+      jump_rel(m, rel);
+      break;
+    }
+    case 0xEA: {
+      uint16_t off = cpu_fetch16(m), seg = cpu_fetch16(m);
+      ip = off;
+      sregs[SREG_CS] = seg;
+      break;
+    }
+    case 0xEB: {
+      int rel = fetch_rel8(m);
+      jump_rel(m, rel);
+      break;
+    }
+    case 0xEC: set_reg8(m, 0, uint8_t(port_read(m, regs[REG_DX]))); break;
+    case 0xED: regs[REG_AX] = port_read(m, regs[REG_DX]); break;
+    case 0xEE: port_write(m, regs[REG_DX], regs[REG_AX] & 0xFF); break;
+    case 0xEF: port_write(m, regs[REG_DX], regs[REG_AX]); break;
+
+    case 0xF0: break;  // LOCK: a one-byte no-operation here
+    case 0xF2: case 0xF3: return repeat(m, mode, op);
+    case 0xF4:
+      m->halted = 1;
+      return STEP_YIELD;
+    case 0xF5: flags ^= FLAG_CF; break;
+    case 0xF6: group3<false>(m, cpu_decode_modrm(m, 0)); break;
+    case 0xF7: group3<true>(m, cpu_decode_modrm(m, VARIANT_WORD)); break;
+    case 0xF8: flags &= uint16_t(~FLAG_CF); break;
+    case 0xF9: flags |= FLAG_CF; break;
+    case 0xFA: flags &= uint16_t(~FLAG_IF); break;
+    case 0xFB: flags |= FLAG_IF; break;
+    case 0xFC: flags &= uint16_t(~FLAG_DF); break;
+    case 0xFD: flags |= FLAG_DF; break;
+    case 0xFE: group4(m, cpu_decode_modrm(m, 0)); break;
+    case 0xFF: group5(m, cpu_decode_modrm(m, VARIANT_WORD)); break;
+
+    default:  // 0F, 60-6F, C0, C1, C8, C9, F1
+      return invalid_opcode(m);
+  }
+  return STEP_CONTINUE;
+}
+
+#undef ALU_GROUP
+
+// Runs instructions until one completes (prefixes and MOV SS chain the next
+// instruction into the same step without taking interrupts in between).
+int run_instructions(machine_state *m, unsigned mode) {
+  bool own_override = false;
+  int r = STEP_CONTINUE;
+  for (int chained = 0; chained <= MAX_CHAIN; ++chained) {
+    r = execute_one(m, mode);
+    if (r >= 0) break;
+    if (r == CHAIN_OVERRIDE) own_override = true;
+    mode |= MODE_NO_IRQ;
+    r = STEP_CONTINUE;
+  }
+  if (own_override) m->seg_override = 0;
+  return r;
+}
+
+}  // namespace
+
+int cpu_step(machine_state *m, int no_interrupts) {
+  return run_instructions(m, no_interrupts ? MODE_NO_IRQ : 0);
+}
+
+void cpu_build_tables() {
+  // The parity and decode tables are compile-time constants (cpu_tables.h):
+  // there is nothing left to build at run time.
+}

@@ -1,0 +1,112 @@
+// The ModR/M decoder and the operand access routines: one table lookup per
+// ModR/M byte gives the (source, destination) pair of operand codes, then the
+// displacement is read; reads and writes go through the codes.
+#pragma once
+
+#include <cstdint>
+
+#include "host/cpu/cpu_tables.h"
+#include "host/cpu/machine.h"
+#include "host/cpu/operand_pair.h"
+
+// Instruction stream reads at CS:IP; each advances IP.
+inline uint8_t cpu_fetch8(machine_state *m) {
+  uint8_t v = mem_read8_at(m, m->sregs[SREG_CS], m->ip);
+  m->ip = uint16_t(m->ip + 1);
+  return v;
+}
+inline uint16_t cpu_fetch16(machine_state *m) {
+  uint16_t lo = cpu_fetch8(m);
+  return uint16_t(lo | (cpu_fetch8(m) << 8));
+}
+
+// Reads the ModR/M byte and its displacement at CS:IP.
+inline operand_pair cpu_decode_modrm(machine_state *m, int variant) {
+  operand_pair p = cpu_decode_table[(variant << 8) | cpu_fetch8(m)];
+  switch (p.disp) {
+    case DISP_NONE: break;
+    case DISP_BYTE: p.disp = int8_t(cpu_fetch8(m)); break;
+    case DISP_WORD: p.disp = int16_t(cpu_fetch16(m)); break;
+    default: p.disp = cpu_fetch16(m); break;
+  }
+  return p;
+}
+
+// The accumulator forms of the arithmetic groups (opcode AND 7 = 4 or 5):
+// AL, imm8 or AX, imm16.
+inline operand_pair cpu_decode_alu(machine_state *m, uint8_t opcode) {
+  if (opcode & 1) return {OPND_IMM16, OPND_REG16, cpu_fetch16(m), 0};
+  return {OPND_IMM8, OPND_REG8, cpu_fetch8(m), 0};
+}
+
+inline bool opnd_is_memory(uint8_t code) {
+  return (code >= OPND_MEM16 && code < OPND_REG8) || code == OPND_DIRECT8 ||
+         code == OPND_DIRECT16 || (code >= OPND_MEM8 && code < OPND_IMM8);
+}
+
+// The offset of a memory operand (base registers + displacement, mod 64 KiB);
+// 0 for any other code (which is what LEA stores for a register operand).
+inline uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint8_t code) {
+  const uint16_t *r = m->regs;
+  uint16_t base;
+  switch (code & 0x3F) {
+    case 8: case 32: base = uint16_t(r[REG_BX] + r[REG_SI]); break;
+    case 9: case 33: base = uint16_t(r[REG_BX] + r[REG_DI]); break;
+    case 10: case 34: base = uint16_t(r[REG_BP] + r[REG_SI]); break;
+    case 11: case 35: base = uint16_t(r[REG_BP] + r[REG_DI]); break;
+    case 12: case 36: base = r[REG_SI]; break;
+    case 13: case 37: base = r[REG_DI]; break;
+    case 14: case 38: base = r[REG_BP]; break;
+    case 15: case 39: base = r[REG_BX]; break;
+    case OPND_DIRECT8: case OPND_DIRECT16: base = 0; break;
+    default: return 0;
+  }
+  return uint16_t(base + disp);
+}
+
+// The segment a memory operand uses: the override when there is one, else SS
+// for the BP-based forms and DS for the rest.
+inline uint16_t cpu_operand_segment(const machine_state *m, uint8_t code) {
+  if (m->seg_override) return m->sregs[m->seg_override - 1];
+  uint8_t form = code & 7;
+  bool bp_based = code != OPND_DIRECT8 && code != OPND_DIRECT16 &&
+                  (form == 2 || form == 3 || form == 6);
+  return m->sregs[bp_based ? SREG_SS : SREG_DS];
+}
+
+inline uint32_t cpu_operand_linear(const machine_state *m, int32_t disp, uint8_t code) {
+  return mem_linear(cpu_operand_segment(m, code), cpu_effective_address(m, disp, code));
+}
+
+// Reads any operand code; byte codes give their value zero-extended.
+inline uint16_t cpu_read_operand(const machine_state *m, operand_pair p, uint8_t code) {
+  if (code < OPND_MEM16) return m->regs[code];
+  if (code >= OPND_REG8 && code < OPND_DIRECT8) return reg8(m, code - OPND_REG8);
+  switch (code) {
+    case OPND_DIRECT16: return mem_read16(m, cpu_operand_linear(m, p.disp, code));
+    case OPND_DIRECT8: return mem_read8(m, cpu_operand_linear(m, p.disp, code));
+    case OPND_IMM8: return uint8_t(p.imm);
+    case OPND_IMM16: return p.imm;
+    default: break;
+  }
+  if (code < OPND_REG8) return mem_read16(m, cpu_operand_linear(m, p.disp, code));
+  if (code >= OPND_MEM8 && code < OPND_IMM8) return mem_read8(m, cpu_operand_linear(m, p.disp, code));
+  if (code >= OPND_SREG && code < OPND_SREG + 4) return m->sregs[code - OPND_SREG];
+  return 0;
+}
+
+// Writes any operand code; byte codes store the low 8 bits. Immediates and
+// the nonexistent segment registers discard the value.
+inline void cpu_write_operand(machine_state *m, operand_pair p, uint8_t code, uint16_t v) {
+  if (code < OPND_MEM16) {
+    m->regs[code] = v;
+  } else if (code >= OPND_REG8 && code < OPND_DIRECT8) {
+    set_reg8(m, code - OPND_REG8, uint8_t(v));
+  } else if (code < OPND_REG8 || code == OPND_DIRECT16) {
+    mem_write16(m, cpu_operand_linear(m, p.disp, code), v);
+  } else if (code == OPND_DIRECT8 || (code >= OPND_MEM8 && code < OPND_IMM8)) {
+    mem_write8(m, cpu_operand_linear(m, p.disp, code), uint8_t(v));
+  } else if (code >= OPND_SREG && code < OPND_SREG + 4) {
+    m->sregs[code - OPND_SREG] = v;
+  }
+}
