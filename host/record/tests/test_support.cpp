@@ -26,7 +26,9 @@ void ScratchDir::SetUp() {
 
 void ScratchDir::TearDown() {
   ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-  if (!HasFailure()) {
+  // Failed tests keep their files, and so does every test with
+  // QUON_KEEP_SCRATCH set (to look at what was written).
+  if (!HasFailure() && !std::getenv("QUON_KEEP_SCRATCH")) {
     std::string cmd = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
   }
