@@ -1,7 +1,6 @@
 #include "host/record/gif_lzw.h"
 
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -9,7 +8,9 @@ constexpr int ROOT = LZW_MAX_CODES;
 
 int bit_length(unsigned v) { return int(std::bit_width(v)); }
 
-void clear_node(lzw_encoder *e, int node) { std::memset(e->child[node], 0xFF, sizeof e->child[node]); }
+void clear_node(lzw_encoder *e, int node) {
+  for (uint16_t &slot : e->child[node]) slot = LZW_EMPTY;
+}
 
 void flush_block(lzw_encoder *e) {
   std::fputc(e->block_count, e->out);
@@ -64,11 +65,21 @@ void lzw_begin_image(lzw_encoder *e, std::FILE *out, int first_free) {
   for (int s = 0; s < LZW_SYMBOLS; s++) e->child[ROOT][s] = uint16_t(s);
 }
 
-void lzw_put_pixels(lzw_encoder *e, const uint8_t *pixels, size_t count, const uint8_t *map) {
+namespace {
+
+// The coder's inner loop, once with and once without the symbol map.
+template <bool mapped>
+void put_pixels(lzw_encoder *e, const uint8_t *pixels, size_t count, const uint8_t *map) {
+  if (count == 0) return;
+  size_t i = 0;
   int prefix = e->prefix;
-  for (size_t i = 0; i < count; i++) {
-    const int symbol = map ? map[pixels[i]] : pixels[i];
-    const uint16_t next = e->child[prefix < 0 ? ROOT : prefix][symbol];
+  if (prefix < 0) {  // the image's first pixel: a single-symbol string
+    const uint8_t first = pixels[i++];
+    prefix = e->child[ROOT][mapped ? map[first] : first];
+  }
+  for (; i < count; i++) {
+    const int symbol = mapped ? map[pixels[i]] : pixels[i];
+    const uint16_t next = e->child[prefix][symbol];
     if (next != LZW_EMPTY) {
       prefix = next;
       continue;
@@ -85,6 +96,13 @@ void lzw_put_pixels(lzw_encoder *e, const uint8_t *pixels, size_t count, const u
     prefix = symbol;
   }
   e->prefix = prefix;
+}
+
+}  // namespace
+
+void lzw_put_pixels(lzw_encoder *e, const uint8_t *pixels, size_t count, const uint8_t *map) {
+  if (map) put_pixels<true>(e, pixels, count, map);
+  else put_pixels<false>(e, pixels, count, map);
 }
 
 void lzw_finish_image(lzw_encoder *e) {
