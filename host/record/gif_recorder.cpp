@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/record/record_name.h"
+#include "host/record/record_file.h"
 
 namespace {
 
@@ -15,10 +15,6 @@ const char filler[] = "\0\0\0Support broken thumbnailers - 48 byte filler.";
 static_assert(sizeof filler - 1 == 48);
 
 void put_u8(std::FILE *f, int v) { std::fputc(v & 0xFF, f); }
-void put_u16(std::FILE *f, unsigned v) {
-  std::fputc(int(v & 0xFF), f);
-  std::fputc(int((v >> 8) & 0xFF), f);
-}
 void put_rgb(std::FILE *f, uint32_t c) {
   put_u8(f, int(c >> 16));
   put_u8(f, int(c >> 8));
@@ -39,7 +35,7 @@ void patch_pending_delay(gif_recorder *r) {
   if (r->pending_delay_pos < 0) return;
   long here = std::ftell(r->file);
   std::fseek(r->file, r->pending_delay_pos, SEEK_SET);
-  put_u16(r->file, r->delay / 2u);
+  record_put_u16(r->file, r->delay / 2u);
   std::fseek(r->file, here, SEEK_SET);
   r->delay &= 1;
   r->pending_delay_pos = -1;
@@ -59,17 +55,9 @@ gif_recorder *g_gif = nullptr;
 }  // namespace
 
 gif_recorder *gif_recorder_open(const char *path, const gif_screen &s, bool optimised, int *error) {
-  std::FILE *f = std::fopen(path, "wb");
-  if (!f) {
-    *error = -1;
-    return nullptr;
-  }
-  gif_recorder *r = static_cast<gif_recorder *>(std::calloc(1, sizeof(gif_recorder)));
-  if (!r) {
-    std::fclose(f);
-    *error = -2;
-    return nullptr;
-  }
+  std::FILE *f = nullptr;
+  gif_recorder *r = static_cast<gif_recorder *>(record_create(path, sizeof(gif_recorder), &f, error));
+  if (!r) return nullptr;
   r->file = f;
   std::setvbuf(f, r->io_buffer, _IOFBF, sizeof r->io_buffer);
   r->pending_delay_pos = -1;
@@ -82,8 +70,8 @@ gif_recorder *gif_recorder_open(const char *path, const gif_screen &s, bool opti
   std::memcpy(r->global_colours, s.colours, sizeof r->global_colours);
 
   std::fwrite("GIF89a", 1, 6, f);
-  put_u16(f, unsigned(r->columns * cell_pixels(r->columns, r->cell_width)));
-  put_u16(f, unsigned(r->rows * r->cell_height));
+  record_put_u16(f, unsigned(r->columns * cell_pixels(r->columns, r->cell_width)));
+  record_put_u16(f, unsigned(r->rows * r->cell_height));
   put_u8(f, 0xF4);  // global table of 32 entries, 8-bit colour resolution
   put_u8(f, 0);     // background colour
   put_u8(f, 0);     // aspect ratio
@@ -94,9 +82,8 @@ gif_recorder *gif_recorder_open(const char *path, const gif_screen &s, bool opti
   std::fwrite("NETSCAPE2.0", 1, 11, f);
   put_u8(f, 3);
   put_u8(f, 1);
-  put_u16(f, 0xFFFF);
+  record_put_u16(f, 0xFFFF);
   put_u8(f, 0);
-  *error = 0;
   return r;
 }
 
@@ -205,15 +192,15 @@ void gif_recorder_capture(gif_recorder *r, const gif_screen &s) {
   put_u8(f, 4);
   put_u8(f, gce_packed);
   r->pending_delay_pos = std::ftell(f);
-  put_u16(f, 11);
+  record_put_u16(f, 11);
   put_u8(f, transparent);
   put_u8(f, 0);
 
   put_u8(f, 0x2C);
-  put_u16(f, unsigned(min_col * cell_px));
-  put_u16(f, unsigned(min_row * r->cell_height));
-  put_u16(f, unsigned(width));
-  put_u16(f, unsigned(height));
+  record_put_u16(f, unsigned(min_col * cell_px));
+  record_put_u16(f, unsigned(min_row * r->cell_height));
+  record_put_u16(f, unsigned(width));
+  record_put_u16(f, unsigned(height));
   put_u8(f, local_table ? 0x80 | (bits - 1) : 0);
   if (local_table) {
     if (reduced) put_colour_table(f, reduced_colours, k, bits);

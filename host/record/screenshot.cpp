@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/record/record_name.h"
+#include "host/record/record_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/frontend/speaker_synth.h"
-#include "host/record/record_name.h"
+#include "host/record/record_file.h"
 
 size_t wav_max_events = size_t(1) << 26;
 
@@ -16,28 +16,20 @@ constexpr int LOW_LEVEL = 6400, HIGH_LEVEL = 59136;  // ±26368 around the centr
 
 wav_recorder *g_wav = nullptr;
 
-void put_u16(std::FILE *f, unsigned v) {
-  std::fputc(int(v & 0xFF), f);
-  std::fputc(int((v >> 8) & 0xFF), f);
-}
-void put_u32(std::FILE *f, uint32_t v) {
-  put_u16(f, v & 0xFFFF);
-  put_u16(f, v >> 16);
-}
 
 void write_header(std::FILE *f) {
   std::fwrite("RIFF", 1, 4, f);
-  put_u32(f, 0);  // file size - 8, patched at the stop
+  record_put_u32(f, 0);  // file size - 8, patched at the stop
   std::fwrite("WAVEfmt ", 1, 8, f);
-  put_u32(f, 16);
-  put_u16(f, 1);  // PCM
-  put_u16(f, 1);  // mono
-  put_u32(f, WAV_RATE);
-  put_u32(f, WAV_RATE * 2);
-  put_u16(f, 2);
-  put_u16(f, 16);
+  record_put_u32(f, 16);
+  record_put_u16(f, 1);  // PCM
+  record_put_u16(f, 1);  // mono
+  record_put_u32(f, WAV_RATE);
+  record_put_u32(f, WAV_RATE * 2);
+  record_put_u16(f, 2);
+  record_put_u16(f, 16);
   std::fwrite("data", 1, 4, f);
-  put_u32(f, 0);  // data size, patched at the stop
+  record_put_u32(f, 0);  // data size, patched at the stop
 }
 
 // Writes n samples of the state being rendered, little-endian on disk.
@@ -95,22 +87,13 @@ void render(wav_recorder *r, const speaker_event *events, size_t count, const wa
 }  // namespace
 
 wav_recorder *wav_recorder_open(const char *path, double start_ms, int *error) {
-  std::FILE *f = std::fopen(path, "wb");
-  if (!f) {
-    *error = -1;
-    return nullptr;
-  }
-  wav_recorder *r = static_cast<wav_recorder *>(std::calloc(1, sizeof(wav_recorder)));
-  if (!r) {
-    std::fclose(f);
-    *error = -2;
-    return nullptr;
-  }
+  std::FILE *f = nullptr;
+  wav_recorder *r = static_cast<wav_recorder *>(record_create(path, sizeof(wav_recorder), &f, error));
+  if (!r) return nullptr;
   r->file = f;
   std::setvbuf(f, r->io_buffer, _IOFBF, sizeof r->io_buffer);
   r->cursor_ms = std::trunc(start_ms);
   write_header(f);
-  *error = 0;
   return r;
 }
 
@@ -138,9 +121,9 @@ void wav_recorder_close(wav_recorder *r, double stop_ms, const wav_render_settin
   std::fseek(r->file, 0, SEEK_END);
   const long size = std::ftell(r->file);
   std::fseek(r->file, 4, SEEK_SET);
-  put_u32(r->file, uint32_t(size - 8));
+  record_put_u32(r->file, uint32_t(size - 8));
   std::fseek(r->file, 40, SEEK_SET);
-  put_u32(r->file, uint32_t(size - 44));
+  record_put_u32(r->file, uint32_t(size - 44));
   std::fclose(r->file);
   std::free(r);
 }

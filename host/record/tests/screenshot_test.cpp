@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/record_name.h"
+#include "host/record/record_file.h"
 #include "host/record/screenshot.h"
 #include "test_support.h"
 
