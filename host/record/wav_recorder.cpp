@@ -106,7 +106,9 @@ int wav_recorder_add(wav_recorder *r, const speaker_event &e) {
     r->events = static_cast<speaker_event *>(p);
     r->capacity = grown;
   }
-  r->events[r->count++] = e;
+  r->events[r->count] = e;
+  r->events[r->count].time_ms = std::trunc(e.time_ms);  // whole tick milliseconds
+  r->count++;
   return 0;
 }
 
