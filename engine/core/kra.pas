@@ -1,11 +1,18 @@
 { torva: the engine that plays KRA worlds. }
 program Kra;
 
-uses Crt;
+{$mode fpc}
+
+uses Records, Startup, Boards, Drawing, Input, Settings;
 
 begin
-  ClrScr;
-  WriteLn('torva');
-  if ParamCount > 0 then
-    WriteLn('world: ', ParamStr(1));
+  EngineInitDevices;
+  EngineInitWorld;
+  EngineLoadStartupWorld;
+  BoardChange(0);
+  BoardDrawAll;
+  repeat
+    InputUpdate;
+  until InputKeyPressed in [KeyEscape, Ord('Q'), Ord('q')];
+  EngineShutdown;
 end.

@@ -1,0 +1,226 @@
+{ The world's OTHER. and THEME. settings, its base and current palettes and
+  its character set.  The values live in the saved-game block, so saved
+  games carry them. }
+unit Settings;
+
+{$mode fpc}
+
+interface
+
+const
+  CfgAltChar = 1;  CfgOuchDamage = 2;  CfgTorchRatioX = 3;  CfgTorchRatioY = 4;
+  CfgTorchSize = 5;  CfgBombRatioX = 6;  CfgBombRatioY = 7;  CfgBombSize = 8;
+  CfgMaxStats = 9;  CfgMaxOop = 10;  CfgGracePeriod = 11;  CfgFriendlyFire = 12;
+  CfgBgSidebar = 13;  CfgFgText1 = 14;  CfgFgText2 = 15;  CfgFgAlt = 16;
+  CfgBgAlt1 = 17;  CfgBgAlt2 = 18;  CfgFgSpecial = 19;  CfgBlinking = 20;
+  CfgStartBoard = 21;  CfgExtraFlags = 22;  CfgPaletteBase = 23;
+  CfgFootsteps = 71;  CfgHighScores = 72;
+  CharsetGlyphBytes = 3584;
+
+var
+  CustomCharset: Boolean;
+  CharsetName: String[20];
+
+function ConfigValue(id: SmallInt): SmallInt;
+procedure ConfigSetValue(id, value: SmallInt);
+{ The setting id of an OTHER. or THEME. key, or 0. }
+function ConfigKeyId(const key: String): SmallInt;
+procedure ConfigDefaults;
+{ StatAdd's limit: OTHER.MAXSTATS, never above the 255 usable slots. }
+function ConfigMaxStats: SmallInt;
+
+procedure PaletteValidate;
+procedure PaletteApply(useBase: Boolean);
+procedure PaletteFileApply;
+procedure CharsetSelect(const name: String);
+
+implementation
+
+uses Records, Video;
+
+type
+  TSetting = record
+    Key: String[20];
+    Id: Byte;
+    Default: SmallInt;
+  end;
+
+const
+  SettingCount = 24;
+  SettingTable: array[1..SettingCount] of TSetting = (
+    (Key: 'OTHER.ALTCHAR'; Id: 1; Default: 1),
+    (Key: 'OTHER.OUCHDAMAGE'; Id: 2; Default: 10),
+    (Key: 'OTHER.TORCHRATIOX'; Id: 3; Default: 1),
+    (Key: 'OTHER.TORCHRATIOY'; Id: 4; Default: 2),
+    (Key: 'OTHER.TORCHSIZE'; Id: 5; Default: 50),
+    (Key: 'OTHER.BOMBRATIOX'; Id: 6; Default: 1),
+    (Key: 'OTHER.BOMBRATIOY'; Id: 7; Default: 2),
+    (Key: 'OTHER.BOMBSIZE'; Id: 8; Default: 50),
+    (Key: 'OTHER.MAXSTATS'; Id: 9; Default: 254),
+    (Key: 'OTHER.MAXOOP'; Id: 10; Default: 33),
+    (Key: 'OTHER.GRACEPERIOD'; Id: 11; Default: 0),
+    (Key: 'OTHER.FRIENDLYFIRE'; Id: 12; Default: 1),
+    (Key: 'THEME.BG.SIDEBAR'; Id: 13; Default: 1),
+    (Key: 'THEME.FG.TEXT1'; Id: 14; Default: 15),
+    (Key: 'THEME.FG.TEXT2'; Id: 15; Default: 14),
+    (Key: 'THEME.FG.ALT'; Id: 16; Default: 0),
+    (Key: 'THEME.BG.ALT1'; Id: 17; Default: 7),
+    (Key: 'THEME.BG.ALT2'; Id: 18; Default: 3),
+    (Key: 'THEME.FG.SPECIAL'; Id: 19; Default: 12),
+    (Key: 'THEME.BLINKING'; Id: 20; Default: 1),
+    (Key: 'OTHER.STARTBOARD'; Id: 21; Default: -1),
+    (Key: 'OTHER.EXTRAFLAGS'; Id: 22; Default: 1),
+    (Key: 'OTHER.FOOTSTEPS'; Id: 71; Default: 0),
+    (Key: 'OTHER.HIGHSCORES'; Id: 72; Default: 30));
+
+  DefaultPalette: array[0..47] of Byte = (
+    0, 0, 0,  0, 0, 42,  0, 42, 0,  0, 42, 42,  42, 0, 0,  42, 0, 42,
+    42, 21, 0,  42, 42, 42,  21, 21, 21,  21, 21, 63,  21, 63, 21,
+    21, 63, 63,  63, 21, 21,  63, 21, 63,  63, 63, 21,  63, 63, 63);
+
+function ConfigValue(id: SmallInt): SmallInt;
+begin
+  if (id >= 1) and (id <= 72) then
+    ConfigValue := SaveBlock^.ConfigValues[id]
+  else
+    ConfigValue := NoValue;
+end;
+
+procedure ConfigSetValue(id, value: SmallInt);
+begin
+  if (id >= 1) and (id <= 72) then
+    SaveBlock^.ConfigValues[id] := value;
+end;
+
+function ConfigKeyId(const key: String): SmallInt;
+var
+  i: SmallInt;
+begin
+  ConfigKeyId := 0;
+  for i := 1 to SettingCount do
+    if SettingTable[i].Key = key then
+    begin
+      ConfigKeyId := SettingTable[i].Id;
+      Exit;
+    end;
+end;
+
+procedure ConfigDefaults;
+var
+  i: SmallInt;
+begin
+  for i := 1 to SettingCount do
+    SaveBlock^.ConfigValues[SettingTable[i].Id] := SettingTable[i].Default;
+  for i := 0 to 47 do
+    SaveBlock^.ConfigValues[CfgPaletteBase + i] := DefaultPalette[i];
+end;
+
+function ConfigMaxStats: SmallInt;
+begin
+  if ConfigValue(CfgMaxStats) > MaxStat then
+    ConfigMaxStats := MaxStat
+  else
+    ConfigMaxStats := ConfigValue(CfgMaxStats);
+end;
+
+procedure PaletteValidate;
+var
+  i: SmallInt;
+begin
+  for i := 0 to 47 do
+  begin
+    if (SaveBlock^.ConfigValues[CfgPaletteBase + i] < 0) or
+       (SaveBlock^.ConfigValues[CfgPaletteBase + i] > 63) then
+      SaveBlock^.ConfigValues[CfgPaletteBase + i] := DefaultPalette[i];
+    if (SaveBlock^.CurrentPalette[i] < 0) or (SaveBlock^.CurrentPalette[i] > 63) then
+      SaveBlock^.CurrentPalette[i] := SaveBlock^.ConfigValues[CfgPaletteBase + i];
+  end;
+end;
+
+procedure PaletteApply(useBase: Boolean);
+var
+  c: SmallInt;
+begin
+  PaletteValidate;
+  for c := 0 to 15 do
+    if useBase then
+      VideoSetColor(c, SaveBlock^.ConfigValues[CfgPaletteBase + c * 3],
+        SaveBlock^.ConfigValues[CfgPaletteBase + c * 3 + 1],
+        SaveBlock^.ConfigValues[CfgPaletteBase + c * 3 + 2])
+    else
+      VideoSetColor(c, SaveBlock^.CurrentPalette[c * 3],
+        SaveBlock^.CurrentPalette[c * 3 + 1], SaveBlock^.CurrentPalette[c * 3 + 2]);
+end;
+
+procedure PaletteFileApply;
+var
+  f: file;
+  bytes: array[0..47] of Byte;
+  got: Word;
+  i: SmallInt;
+begin
+  if World.Info.Name <> '' then
+  begin
+    Assign(f, World.Info.Name + '.PAL');
+    {$I-}
+    FileMode := 0;
+    Reset(f, 1);
+    FileMode := 2;
+    {$I+}
+    if IOResult = 0 then
+    begin
+      {$I-}
+      BlockRead(f, bytes, 48, got);
+      Close(f);
+      {$I+}
+      if IOResult = 0 then ;
+      for i := 0 to got - 1 do
+        SaveBlock^.ConfigValues[CfgPaletteBase + i] := bytes[i];
+    end;
+  end;
+  for i := 0 to 47 do
+    SaveBlock^.CurrentPalette[i] := SaveBlock^.ConfigValues[CfgPaletteBase + i];
+  PaletteApply(False);
+end;
+
+function LoadCharsetFile(const fileName: String): Boolean;
+var
+  f: file;
+  glyphs: PByteArray;
+  got: Word;
+begin
+  LoadCharsetFile := False;
+  Assign(f, fileName);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  if IOResult <> 0 then
+    Exit;
+  CustomCharset := True;
+  GetMem(glyphs, CharsetGlyphBytes);
+  FillChar(glyphs^, CharsetGlyphBytes, 0);
+  {$I-}
+  BlockRead(f, glyphs^, CharsetGlyphBytes, got);
+  Close(f);
+  {$I+}
+  if IOResult = 0 then ;
+  LoadCharsetFile := VideoLoadCharset(glyphs, 14);
+  FreeMem(glyphs, CharsetGlyphBytes);
+end;
+
+procedure CharsetSelect(const name: String);
+begin
+  if name = CharsetName then
+    Exit;
+  CharsetName := name;
+  CustomCharset := False;
+  if name <> '' then
+    if LoadCharsetFile(name + '.CHR') then
+      Exit;
+  if name = World.Info.Name then
+    VideoLoadCharset(nil, 14);
+end;
+
+end.

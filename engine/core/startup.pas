@@ -1,0 +1,117 @@
+{ The engine's start-up and shutdown around the game loop: run-time units,
+  video, sound, input, board storage, working buffers, the empty world and
+  the world named on the command line. }
+unit Startup;
+
+{$mode fpc}
+
+interface
+
+var
+  StartupWorldName: String[50];
+  SavedTextAttr: Byte;
+
+{ Everything before the start-up configuration screen. }
+procedure EngineInitDevices;
+{ Everything after it, up to the empty world on screen. }
+procedure EngineInitWorld;
+{ Loads the start-up world: a directory part becomes the current directory,
+  then NAME.KRA or NAME as given. }
+function EngineLoadStartupWorld: Boolean;
+procedure EngineShutdown;
+
+implementation
+
+uses Platform, Records, Video, Input, Sound, Store, Boards, WorldFile,
+  Settings, Drawing;
+
+procedure EngineInitDevices;
+begin
+  RecordsInit;
+  DrawingBind;
+  VideoInit;
+  SoundInit;
+  InputInit;
+  Randomize;
+  PlatformSetBreakCheck(False);
+  SavedTextAttr := PlatformTextAttr;
+  StartupWorldName := '';
+  if ParamCount > 0 then
+    StartupWorldName := ParamStr(1);
+  StoreInit(True, True);
+  IoBufferSize := IoBufferInitial;
+  InputDetect;
+end;
+
+procedure EngineInitWorld;
+begin
+  VideoInstall(80, 1);
+  BuffersAllocate;
+  ScriptFileForget;
+  VideoHideCursor;
+  PlatformClearScreen;
+  CharsetName := #1;           { matches no file: the first request loads }
+  WorldClear;
+end;
+
+function FileThere(const name: String): Boolean;
+var
+  f: file;
+begin
+  Assign(f, name);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  FileThere := IOResult = 0;
+  if FileThere then
+    Close(f);
+end;
+
+function EngineLoadStartupWorld: Boolean;
+var
+  name: String;
+  i: SmallInt;
+begin
+  EngineLoadStartupWorld := False;
+  name := StartupWorldName;
+  if name = '' then
+  begin
+    WorldClear;
+    Exit;
+  end;
+  i := Length(name);
+  while (i > 0) and (name[i] <> '\') do
+    Dec(i);
+  if i > 0 then
+  begin
+    {$I-}
+    ChDir(Copy(name, 1, i - 1));
+    {$I+}
+    if IOResult <> 0 then ;
+    name := Copy(name, i + 1, 12);
+  end;
+  name := Copy(name, 1, 12);
+  if FileThere(name + '.KRA') then
+    EngineLoadStartupWorld := WorldLoad(name, '.KRA')
+  else if FileThere(name) then
+    EngineLoadStartupWorld := WorldLoad(name, '');
+  if EngineLoadStartupWorld then
+    PaletteFileApply;
+end;
+
+procedure EngineShutdown;
+begin
+  BuffersFree;
+  StoreShutdown;
+  SoundQueueClear;
+  SoundShutdown;
+  SpeakerOff;
+  VideoUninstall;
+  PlatformSetTextAttr(SavedTextAttr);
+  PlatformClearScreen;
+  VideoShowCursor;
+end;
+
+end.

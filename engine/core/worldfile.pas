@@ -1,0 +1,454 @@
+{ World (".KRA") and saved-game (".SAV") files: loading with every check a
+  damaged file needs, saving without ever destroying the old file, and
+  object script files (".OBJ"). }
+unit WorldFile;
+
+{$mode fpc}
+
+interface
+
+function WorldLoad(const name, extension: String): Boolean;
+{ False when the file could not be written (the old one is then intact). }
+function WorldSave(const name, extension: String): Boolean;
+function ScriptFileLoad(stat: SmallInt; const name: String): Boolean;
+function ScriptFileAppend(stat: SmallInt; const name: String): Boolean;
+procedure ScriptFileForget;
+procedure ShowInvalidWorldBox;
+procedure ShowWrongVersionBox;
+
+implementation
+
+uses Records, Boards, Store, Stats, Settings, WorldCfg, IniFile, Elements,
+  Video, SideRows, SafeFile, CfgSyntax, Hooks;
+
+const
+  HeaderSize = 512;
+  ScriptCollectLimit = 40705;
+  ScriptLineLimit = 1024;
+
+var
+  LastScriptName: String;
+
+function Repeated(c: Char; n: SmallInt): String;
+var
+  s: String;
+begin
+  FillChar(s[1], n, c);
+  s[0] := Chr(n);
+  Repeated := s;
+end;
+
+procedure ShowInvalidWorldBox;
+begin
+  VideoWriteText(21, 11, $40, Repeated(#223, 20));
+  VideoWriteText(21, 12, $40, '    This is not a   ');
+  VideoWriteText(21, 13, $40, '  valid TORVA .KRA! ');
+  VideoWriteText(21, 14, $04, Repeated(#223, 20));
+end;
+
+procedure ShowWrongVersionBox;
+begin
+  VideoWriteText(22, 10, $40, #219 + Repeated(#223, 17) + #219);
+  VideoWriteText(22, 11, $40, ' This .SAV file is ');
+  VideoWriteText(22, 12, $40, '   for the wrong   ');
+  VideoWriteText(22, 13, $40, ' version of TORVA! ');
+  VideoWriteText(22, 14, $40, #219 + Repeated(#220, 17) + #219);
+end;
+
+function ReadExact(var f: file; var dest; count: Word): Boolean;
+var
+  got: Word;
+begin
+  got := 0;
+  {$I-}
+  BlockRead(f, dest, count, got);
+  {$I+}
+  ReadExact := (IOResult = 0) and (got = count);
+end;
+
+function WriteExact(var f: file; const source; count: Word): Boolean;
+var
+  put: Word;
+begin
+  put := 0;
+  {$I-}
+  BlockWrite(f, source, count, put);
+  {$I+}
+  WriteExact := (IOResult = 0) and (put = count);
+end;
+
+procedure CloseQuietly(var f: file);
+begin
+  {$I-}
+  Close(f);
+  {$I+}
+  if IOResult <> 0 then ;
+end;
+
+procedure ClampString(var s: ShortString; max: Byte);
+begin
+  if Length(s) > max then
+    s[0] := Chr(max);
+end;
+
+{ Keeps a loaded world's strings and board number inside their records. }
+procedure WorldInfoSanitize;
+var
+  i: SmallInt;
+begin
+  ClampString(World.Info.Name, 20);
+  for i := 1 to 10 do
+    ClampString(World.Info.Flags[i], 20);
+  if (World.Info.CurrentBoard < 0) or (World.Info.CurrentBoard > World.BoardCount) then
+    World.Info.CurrentBoard := 0;
+end;
+
+procedure SaveBlockSanitize;
+var
+  i: SmallInt;
+begin
+  for i := 11 to 99 do
+    ClampString(SaveBlock^.ExtraFlags[i], 20);
+  for i := 1 to 88 do
+    ClampString(SaveBlock^.Messages[i], 80);
+  ElementTableSanitize;
+end;
+
+{ Reads the boards after the header; false on a damaged file. }
+function ReadBoards(var f: file): Boolean;
+var
+  i: SmallInt;
+  len: Word;
+begin
+  ReadBoards := False;
+  for i := 0 to World.BoardCount do
+  begin
+    if not ReadExact(f, len, 2) then
+      Exit;
+    len := LEtoN(len);
+    if len > IoBufferLimit then
+      Exit;
+    World.BoardLen[i] := len;
+    if not StoreAlloc(World.BoardStore[i], len) then
+      RunError(203);
+    IoBufferEnsure(len);
+    if not ReadExact(f, IoBuffer^, len) then
+      Exit;
+    if not BoardValid(IoBuffer, len) then
+      Exit;
+    Move(IoBuffer^[0], World.BoardNames^[i], 51);
+    ClampString(World.BoardNames^[i], 50);
+    StorePut(World.BoardStore[i], IoBuffer^, len);
+  end;
+  ReadBoards := True;
+end;
+
+function WorldLoad(const name, extension: String): Boolean;
+var
+  f: file;
+  marker, count, startBoard: SmallInt;
+  isSave: Boolean;
+
+  procedure Refuse(invalid: Boolean);
+  begin
+    if invalid then
+      ShowInvalidWorldBox;
+    CloseQuietly(f);
+    WorldClear;
+  end;
+
+begin
+  WorldLoad := False;
+  isSave := UpperStr(extension) = '.SAV';
+  Assign(f, name + extension);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  if IOResult <> 0 then
+    Exit;
+  SidebarClearRow(4);
+  SidebarClearRow(5);
+  VideoWriteText(62, 5, SidebarTextColor, 'Loading.....');
+  BoardClose;
+  WorldFreeBoards;
+  IoBufferEnsure(HeaderSize);
+  if not ReadExact(f, IoBuffer^, HeaderSize) then
+  begin
+    Refuse(True);
+    Exit;
+  end;
+  marker := SmallInt(IoBuffer^[0] or (Word(IoBuffer^[1]) shl 8));
+  if marker = -1 then
+  begin
+    count := SmallInt(IoBuffer^[2] or (Word(IoBuffer^[3]) shl 8));
+    Move(IoBuffer^[4], World.Info, SizeOf(TWorldInfo));
+  end
+  else if marker >= 0 then
+  begin
+    count := marker;
+    Move(IoBuffer^[2], World.Info, SizeOf(TWorldInfo));
+  end
+  else
+  begin
+    Refuse(True);
+    Exit;
+  end;
+  if (count > MaxBoard) or (count < 0) then
+  begin
+    VideoWriteText(62, 5, $1E, 'Too many boards!');
+    World.BoardCount := 0;
+    Refuse(False);
+    Exit;
+  end;
+  World.BoardCount := count;
+  WorldInfoSanitize;
+  if not ReadBoards(f) then
+  begin
+    Refuse(True);
+    Exit;
+  end;
+  if isSave then
+  begin
+    if not ReadExact(f, SaveBlock^, SizeOf(TSaveBlock)) then
+    begin
+      Refuse(True);
+      Exit;
+    end;
+    if SaveBlock^.Version <> SaveGameVersion then
+    begin
+      ShowWrongVersionBox;
+      Refuse(False);
+      Exit;
+    end;
+    SaveBlockSanitize;
+    CallHook(OnSidebarRedraw);
+  end
+  else
+    ConfigLoad;
+  PaletteApply(False);
+  VideoSetBlink(ConfigValue(CfgBlinking) = 0);
+  startBoard := ConfigValue(CfgStartBoard);
+  if StartGameBoard >= 0 then
+    startBoard := StartGameBoard;
+  if (startBoard <> -1) and not isSave and (startBoard >= 0) and
+     (startBoard <= World.BoardCount) then
+    World.Info.CurrentBoard := startBoard;
+  BoardOpen(World.Info.CurrentBoard);
+  CallHook(OnMessageLineRedraw);
+  LoadedFileName := name;
+  IniLoad;
+  IniLoadSidebar;
+  CharsetSelect(World.Info.Name);
+  CallHook(OnHighScoresLoad);
+  SidebarClearRow(5);
+  CloseQuietly(f);
+  WorldLoad := True;
+end;
+
+function WriteWorld(var f: file; isSave: Boolean): Boolean;
+var
+  i: SmallInt;
+  len: Word;
+begin
+  WriteWorld := False;
+  IoBufferEnsure(HeaderSize);
+  FillChar(IoBuffer^, HeaderSize, 0);
+  IoBuffer^[0] := $FF;
+  IoBuffer^[1] := $FF;
+  IoBuffer^[2] := Lo(Word(World.BoardCount));
+  IoBuffer^[3] := Hi(Word(World.BoardCount));
+  Move(World.Info, IoBuffer^[4], SizeOf(TWorldInfo));
+  if not WriteExact(f, IoBuffer^, HeaderSize) then
+    Exit;
+  for i := 0 to World.BoardCount do
+  begin
+    len := NtoLE(World.BoardLen[i]);
+    if not WriteExact(f, len, 2) then
+      Exit;
+    IoBufferEnsure(World.BoardLen[i]);
+    StoreGet(World.BoardStore[i], IoBuffer^, World.BoardLen[i]);
+    if not WriteExact(f, IoBuffer^, World.BoardLen[i]) then
+      Exit;
+  end;
+  if isSave then
+  begin
+    SaveBlock^.Version := SaveGameVersion;
+    if not WriteExact(f, SaveBlock^, SizeOf(TSaveBlock)) then
+      Exit;
+  end;
+  WriteWorld := True;
+end;
+
+function WorldSave(const name, extension: String): Boolean;
+var
+  f: file;
+  target, temp: String;
+  ok: Boolean;
+begin
+  BoardClose;
+  VideoWriteText(63, 5, SidebarTextColor, 'Saving...');
+  target := name + extension;
+  temp := SafeTempName(target);
+  Assign(f, temp);
+  {$I-}
+  Rewrite(f, 1);
+  {$I+}
+  ok := IOResult = 0;
+  if ok then
+  begin
+    ok := WriteWorld(f, UpperStr(extension) = '.SAV');
+    {$I-}
+    Close(f);
+    {$I+}
+    ok := (IOResult = 0) and ok;
+    if ok then
+      ok := SafeCommit(temp, target)
+    else
+      SafeDiscard(temp);
+  end;
+  BoardOpen(World.Info.CurrentBoard);
+  SidebarClearRow(5);
+  CallHook(OnSidebarRedraw);
+  WorldSave := ok;
+end;
+
+{ --- object script files --- }
+
+procedure ScriptFileForget;
+begin
+  LastScriptName := '';
+end;
+
+function OpenScriptFile(var f: Text; const name: String): Boolean;
+begin
+  Assign(f, name + '.OBJ');
+  {$I-}
+  FileMode := 0;
+  Reset(f);
+  FileMode := 2;
+  {$I+}
+  OpenScriptFile := IOResult = 0;
+end;
+
+{ Appends lines to the script buffer from `total` on; returns the new total
+  without the trailing run of empty lines.  With maxEmptyRun >= 0 reading
+  stops after more than that many consecutive empty lines. }
+function CollectLines(var f: Text; total: LongInt; maxEmptyRun: SmallInt): LongInt;
+var
+  line: String;
+  lines, emptyRun: SmallInt;
+begin
+  lines := 0;
+  emptyRun := 0;
+  {$I-}
+  while not Eof(f) and (lines < ScriptLineLimit) do
+  begin
+    ReadLn(f, line);
+    if IOResult <> 0 then
+      Break;
+    Inc(lines);
+    if total >= ScriptCollectLimit then
+      Continue;
+    if line = '' then
+    begin
+      ScriptBuffer^[total] := 13;
+      Inc(total);
+      Inc(emptyRun);
+      if (maxEmptyRun >= 0) and (emptyRun > maxEmptyRun) then
+        Break;
+    end
+    else
+    begin
+      Move(line[1], ScriptBuffer^[total], Length(line));
+      Inc(total, Length(line));
+      ScriptBuffer^[total] := 13;
+      Inc(total);
+      emptyRun := 0;
+    end;
+  end;
+  {$I+}
+  if IOResult <> 0 then ;
+  CollectLines := total - emptyRun;
+end;
+
+procedure GiveScript(stat: SmallInt; len: LongInt);
+var
+  s: PStat;
+begin
+  s := @Board.Stats[stat];
+  s^.Data := nil;
+  s^.DataLen := 0;
+  if len <= 0 then
+    Exit;
+  if len > 32767 then
+    len := 32767;
+  GetMem(s^.Data, len);
+  Move(ScriptBuffer^[0], s^.Data^, len);
+  s^.DataLen := len;
+end;
+
+var
+  CachedScriptLength: LongInt;
+
+function ScriptFileLoad(stat: SmallInt; const name: String): Boolean;
+var
+  f: Text;
+begin
+  ScriptFileLoad := False;
+  if (ScriptBuffer = nil) or (stat < 0) or (stat > Board.StatCount) then
+    Exit;
+  if not OpenScriptFile(f, name) then
+    Exit;
+  CallIndexHook(OnScriptRefPush, stat);
+  StatReleaseData(stat);
+  if UpperStr(name) <> LastScriptName then
+  begin
+    CachedScriptLength := CollectLines(f, 0, -1);
+    LastScriptName := UpperStr(name);
+  end;
+  GiveScript(stat, CachedScriptLength);
+  Board.Stats[stat].DataPos := 0;
+  CallHook(OnScriptRefPop);
+  {$I-}
+  Close(f);
+  {$I+}
+  if IOResult <> 0 then ;
+  ScriptFileLoad := True;
+end;
+
+function ScriptFileAppend(stat: SmallInt; const name: String): Boolean;
+var
+  f: Text;
+  total: LongInt;
+  s: PStat;
+begin
+  ScriptFileAppend := False;
+  if (ScriptBuffer = nil) or (stat < 0) or (stat > Board.StatCount) then
+    Exit;
+  if not OpenScriptFile(f, name) then
+    Exit;
+  ScriptFileForget;
+  CallIndexHook(OnScriptRefPush, stat);
+  s := @Board.Stats[stat];
+  total := 0;
+  if (s^.Data <> nil) and (s^.DataLen > 0) then
+  begin
+    total := s^.DataLen;
+    if total > ScriptCollectLimit then
+      total := ScriptCollectLimit;
+    Move(s^.Data^, ScriptBuffer^[0], total);
+  end;
+  StatReleaseData(stat);
+  total := CollectLines(f, total, 5);
+  GiveScript(stat, total);
+  CallHook(OnScriptRefPop);
+  {$I-}
+  Close(f);
+  {$I+}
+  if IOResult <> 0 then ;
+  ScriptFileAppend := True;
+end;
+
+end.
