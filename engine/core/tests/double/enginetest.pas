@@ -1,0 +1,102 @@
+{ Shared set-up for host tests of the engine: the devices on the test
+  double, the heap-only board store, the working buffers and the empty
+  world; plus readers of the simulated screen and of files. }
+unit EngineTest;
+
+{$mode fpc}
+
+interface
+
+procedure EngineTestInit;
+{ The text at screen (x, y), `count` characters long. }
+function ScreenText(x, y, count: SmallInt): AnsiString;
+function ScreenAttr(x, y: SmallInt): Byte;
+function FileBytes(const name: AnsiString): AnsiString;
+procedure WriteBytes(const name, bytes: AnsiString);
+function FileThere(const name: AnsiString): Boolean;
+
+implementation
+
+uses Platform, Records, Video, Sound, Input, Store, Boards, Drawing;
+
+procedure EngineTestInit;
+begin
+  FakeReset;
+  FakePorts[$3DA] := $09;
+  RecordsInit;
+  DrawingBind;
+  VideoInit;
+  VideoInstall(80, 1);
+  SoundInit;
+  InputInit;
+  StoreShutdown;
+  StoreInitSized(False, False, 0);
+  BuffersAllocate;
+  BoardOpened := False;
+  WorldClear;
+end;
+
+function ScreenText(x, y, count: SmallInt): AnsiString;
+var
+  i: SmallInt;
+  s: AnsiString;
+begin
+  s := '';
+  for i := 0 to count - 1 do
+    s := s + Chr(Lo(VideoReadCell(x + i, y)));
+  ScreenText := s;
+end;
+
+function ScreenAttr(x, y: SmallInt): Byte;
+begin
+  ScreenAttr := Hi(VideoReadCell(x, y));
+end;
+
+function FileBytes(const name: AnsiString): AnsiString;
+var
+  f: file;
+  s: AnsiString;
+  n: LongInt;
+begin
+  Assign(f, name);
+  {$I-}
+  Reset(f, 1);
+  {$I+}
+  if IOResult <> 0 then
+  begin
+    FileBytes := '';
+    Exit;
+  end;
+  n := FileSize(f);
+  SetLength(s, n);
+  if n > 0 then
+    BlockRead(f, s[1], n);
+  Close(f);
+  FileBytes := s;
+end;
+
+procedure WriteBytes(const name, bytes: AnsiString);
+var
+  f: file;
+begin
+  Assign(f, name);
+  Rewrite(f, 1);
+  if Length(bytes) > 0 then
+    BlockWrite(f, bytes[1], Length(bytes));
+  Close(f);
+end;
+
+function FileThere(const name: AnsiString): Boolean;
+var
+  f: file;
+begin
+  Assign(f, name);
+  {$I-}
+  Reset(f, 1);
+  {$I+}
+  FileThere := IOResult = 0;
+  if FileThere then
+    Close(f);
+end;
+
+end.
