@@ -1,7 +1,7 @@
 // How fast the GIF recorder encodes a tick's frame of a busy screen, and how
 // large a recorded minute gets against gifsicle -O3 run on the same frames.
 //
-//   gif_record_bench [--ticks N] [--dir DIR]
+//   gif_record_bench [--ticks N] [--movers N] [--dir DIR]
 //
 // Writes DIR/busy-optimised.gif, DIR/busy-unoptimised.gif and, when gifsicle
 // is installed, DIR/busy-gifsicle.gif (the unoptimised frames through
@@ -43,7 +43,7 @@ struct busy_scene {
     for (; *s; s++) put(x++, y, uint8_t(*s), attr);
   }
 
-  busy_scene() {
+  explicit busy_scene(int mover_count) {
     for (int y = 0; y < 25; y++)
       for (int x = 0; x < 60; x++) {
         unsigned r = rng() % 100;
@@ -64,7 +64,7 @@ struct busy_scene {
     text(62, 10, " Shift Shoot", 0x1F);
     put(61, 12, 0x02, 0x9F);  // blinking
     const uint8_t kinds[][2] = {{0xEA, 0x0C}, {0xE3, 0x0B}, {0x99, 0x0A}, {0x05, 0x0D}, {0x01, 0x1F}};
-    for (int i = 0; i < 40; i++) {
+    for (int i = 0; i < mover_count; i++) {
       mover m{1 + int(rng() % 58), 1 + int(rng() % 23), kinds[i % 5][0], kinds[i % 5][1]};
       movers.push_back(m);
     }
@@ -99,8 +99,8 @@ long file_size(const std::string &path) {
 
 // Records the scene for `ticks` ticks and returns the mean time per capture
 // in microseconds.
-double record(const std::string &path, bool optimised, int ticks) {
-  busy_scene scene;
+double record(const std::string &path, bool optimised, int ticks, int movers) {
+  busy_scene scene(movers);
   gif_screen s{{scene.page.data(), 80, g_display.font_data, 8, g_display.cell_height},
                g_display.display_colours, true, false, 267};
   int error = 0;
@@ -124,9 +124,11 @@ double record(const std::string &path, bool optimised, int ticks) {
 
 int main(int argc, char **argv) {
   int ticks = 1092;  // one minute of 54.9 ms ticks
+  int movers = 40;   // creatures wandering over the board
   std::string dir = ".";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--ticks")) ticks = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--movers")) movers = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
   }
   if (ticks < 1) ticks = 1;
@@ -134,9 +136,9 @@ int main(int argc, char **argv) {
 
   const std::string optimised = dir + "/busy-optimised.gif", unoptimised = dir + "/busy-unoptimised.gif",
                     squeezed = dir + "/busy-gifsicle.gif";
-  double opt_us = record(optimised, true, ticks);
-  double unopt_us = record(unoptimised, false, ticks);
-  std::printf("ticks recorded:              %d (%.1f s)\n", ticks, ticks * 0.05492457871);
+  double opt_us = record(optimised, true, ticks, movers);
+  double unopt_us = record(unoptimised, false, ticks, movers);
+  std::printf("ticks recorded:              %d (%.1f s), %d creatures moving\n", ticks, ticks * 0.05492457871, movers);
   std::printf("optimised, per tick frame:   %.1f us\n", opt_us);
   std::printf("unoptimised, per tick frame: %.1f us (a full 640x350 frame every tick)\n", unopt_us);
   std::printf("optimised file:              %ld bytes\n", file_size(optimised));
