@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""kratool from the command line: build, dump, rebuild, and how it fails."""
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+KRATOOL, FIXTURES = sys.argv[1], sys.argv[2]
+
+
+def run(*args):
+    return subprocess.run([KRATOOL, *args], capture_output=True, text=True)
+
+
+def main():
+    work = tempfile.mkdtemp()
+    try:
+        src = os.path.join(work, "small.krt")
+        shutil.copy(os.path.join(FIXTURES, "small.krt"), src)
+        r = run("build", src)
+        assert r.returncode == 0 and r.stderr == "", r
+        world = os.path.join(work, "small.KRA")  # next to its text by default
+        assert os.path.getsize(world) > 512
+
+        r = run("dump", world)
+        assert r.returncode == 0 and r.stdout.startswith("# KRA world text"), r
+        dumped = os.path.join(work, "again.krt")
+        assert run("dump", world, "-o", dumped).returncode == 0
+        assert open(dumped).read() == r.stdout
+        rebuilt = os.path.join(work, "again.KRA")
+        assert run("build", dumped, "-o", rebuilt).returncode == 0
+        assert filecmp.cmp(world, rebuilt, shallow=False)
+
+        saved = os.path.join(work, "saved.krt")
+        shutil.copy(os.path.join(FIXTURES, "saved.krt"), saved)
+        assert run("build", saved).returncode == 0
+        assert os.path.exists(os.path.join(work, "saved.SAV"))  # a saved-game section makes a .SAV
+
+        bad = os.path.join(work, "bad.krt")
+        with open(bad, "w") as f:
+            f.write('board "b"\n  dark = perhaps\n')
+        r = run("build", bad)
+        assert r.returncode == 1 and r.stderr == f'{bad}:2: dark: "perhaps" is not a number\n', r
+        assert not os.path.exists(os.path.join(work, "bad.KRA"))
+
+        junk = os.path.join(work, "junk.KRA")
+        with open(junk, "wb") as f:
+            f.write(b"\xfe\xff" + bytes(600))
+        r = run("dump", junk)
+        assert r.returncode == 1 and junk in r.stderr and "not a world file" in r.stderr, r
+        assert run("dump", os.path.join(work, "missing.KRA")).returncode == 1
+        assert run("frobnicate", "x").returncode == 2
+        assert run().returncode == 2
+        assert run("--help").returncode == 0
+    finally:
+        shutil.rmtree(work)
+
+
+main()
+print("kratool command line: ok")

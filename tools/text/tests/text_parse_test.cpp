@@ -1,0 +1,193 @@
+// What hand-written world texts mean, and how mistakes in them are reported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/format/elements.h"
+#include "tools/format/settings.h"
+#include "tools/format/world_io.h"
+#include "tools/text/world_text.h"
+
+namespace {
+
+// A map block: the given rows, then empty rows up to 25.
+std::string map_of(std::vector<std::string> rows) {
+  std::string s = "  map\n";
+  rows.resize(25);
+  for (const std::string &r : rows) s += r + "\n";
+  return s;
+}
+
+kra_world parse_ok(const std::string &text, const std::string &path = "t.krt") {
+  kra_world w;
+  std::string error;
+  EXPECT_TRUE(world_text_parse(text, path, w, error)) << error;
+  return w;
+}
+
+const std::string TWO_BOARDS =
+    "world\n"
+    "  start-board = \"Hall\"\n"
+    "  '@' = PLAYER\n"
+    "board \"Title screen\"\n" +
+    map_of({"@"}) +
+    "board \"Hall\"\n"
+    "  north = \"Title screen\"\n"
+    "  'L' = LION RED p1=5\n"
+    "  'O' = OBJECT YELLOW char='\xe2\x98\xba'\n"  // ☺
+    "  'p' = PASSAGE WHITE on DKBLUE to=\"Title screen\"\n"
+    "  'k' = KEY\n"
+    "  'A' = WHITETEXT\n"
+    "  '#' = NORMAL YELLOW on DKRED\n" +
+    map_of({"#####", "#L  A", "# O @ L", "   k", "p"}) +
+    "  text 10,10 BLUETEXT \"Hi!\"\n"
+    "  stat 'O'\n"
+    "    cycle = 3\n"
+    "    script <<END\n"
+    "@Guard\n"
+    "#end\n"
+    "END\n"
+    "  stat 20,20\n"
+    "    step = 1,-1\n"
+    "    shares = 3,3\n";
+
+TEST(TextMeaning, LegendMapAndStatsMakeTheBoard) {
+  kra_world w = parse_ok(TWO_BOARDS);
+  ASSERT_EQ(w.boards.size(), 2u);
+  EXPECT_EQ(w.info.name.text(), "T");
+  EXPECT_EQ(w.info.current_board, 1);
+  const kra_board &b = w.boards[1];
+  EXPECT_EQ(b.info.neighbors[0], 0);  // "Title screen" is board 0
+  EXPECT_EQ(b.at(1, 1), (kra_tile{22, 0x4E}));
+  EXPECT_EQ(b.at(2, 2).element, 41);
+  EXPECT_EQ(b.at(2, 2).color, 0x0C);
+  EXPECT_EQ(b.at(5, 2), (kra_tile{53, 'A'}));   // a text element shows its map character
+  EXPECT_EQ(b.at(4, 4), (kra_tile{8, 0x0F}));   // no colour given: white
+  EXPECT_EQ(b.at(60, 25), (kra_tile{0, 0}));    // short rows end in EMPTY
+  EXPECT_EQ(b.at(11, 10), (kra_tile{47, 'i'}));
+  // stats: the player first, then the stats written out, then one for every
+  // other cell that needs one, in reading order
+  ASSERT_EQ(b.stats.size(), 6u);
+  EXPECT_EQ(b.stats[0].x, 5);
+  EXPECT_EQ(b.stats[0].y, 3);
+  EXPECT_EQ(b.stats[0].cycle, 1);
+  EXPECT_EQ(b.info.start_x, 5);
+  const kra_stat &obj = b.stats[1];
+  EXPECT_EQ(obj.x, 3);
+  EXPECT_EQ(obj.p1, 1);
+  EXPECT_EQ(obj.cycle, 3);
+  EXPECT_EQ(std::string(obj.script.begin(), obj.script.end()), "@Guard\r#end\r");
+  EXPECT_EQ(obj.data_len, 12);
+  const kra_stat &sharer = b.stats[2];
+  EXPECT_EQ(sharer.x, 20);
+  EXPECT_EQ(sharer.step_x, 1);
+  EXPECT_EQ(sharer.step_y, -1);
+  EXPECT_EQ(sharer.data_len, -1);
+  EXPECT_EQ(sharer.cycle, 0);             // an EMPTY cell has no cycle of its own
+  EXPECT_EQ(b.stats[3].x, 2);             // lion at (2, 2)
+  EXPECT_EQ(b.stats[3].p1, 5);
+  EXPECT_EQ(b.stats[3].cycle, 2);
+  EXPECT_EQ(b.stats[3].follower, -1);
+  EXPECT_EQ(b.stats[4].x, 7);             // lion at (7, 3)
+  EXPECT_EQ(b.stats[5].y, 5);             // the passage
+  EXPECT_EQ(b.stats[5].p3, 0);
+  EXPECT_EQ(b.stats[5].cycle, 0);
+}
+
+TEST(TextMeaning, ListedStatsAreExactlyTheOnesWritten) {
+  kra_world w = parse_ok("board \"b\"\n  stats = listed\n  'L' = LION\n" + map_of({"L L"}) + "  stat 3,1\n");
+  ASSERT_EQ(w.boards[0].stats.size(), 1u);
+  EXPECT_EQ(w.boards[0].stats[0].x, 3);
+  EXPECT_EQ(w.boards[0].info.start_x, 3);
+  kra_world none = parse_ok("board \"b\"\n  stats = listed\n");
+  EXPECT_TRUE(none.boards[0].stats.empty());  // StatCount −1
+}
+
+TEST(TextMeaning, WorldLegendServesEveryBoardAndBoardsOverrideIt) {
+  kra_world w = parse_ok("world\n  '#' = SOLID GREEN\nboard \"a\"\n" + map_of({"#"}) + "board \"b\"\n  '#' = SOLID RED\n" +
+                         map_of({"#"}));
+  EXPECT_EQ(w.boards[0].at(1, 1).color, 10);
+  EXPECT_EQ(w.boards[1].at(1, 1).color, 12);
+  EXPECT_EQ(w.info.current_board, 1);
+}
+
+TEST(TextMeaning, ScriptFilesAndUnterminatedScripts) {
+  char dir_template[] = "/tmp/kra_text_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  {
+    std::ofstream f(dir + "/GUARD.OBJ", std::ios::binary);
+    f << "@Guard\r\n#end\n:touch\nStop!";
+  }
+  kra_world w = parse_ok("board \"b\"\n  'O' = OBJECT\n" + map_of({"O"}) +
+                             "  stat 'O'\n    script-file = \"GUARD.OBJ\"\n  stat 2,1\n    script noeol <<X\nab\ncd\nX\n",
+                         dir + "/w.krt");
+  const auto &st = w.boards[0].stats;
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(std::string(st[0].script.begin(), st[0].script.end()), "@Guard\r#end\r:touch\rStop!\r");
+  EXPECT_EQ(std::string(st[1].script.begin(), st[1].script.end()), "ab\rcd");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TextMeaning, SavedGameSectionStartsFromTheEngineDefaults) {
+  kra_world w = parse_ok("board \"b\"\nsaved-game\n  OTHER.MAXSTATS = 100\n  KEYS.PAUSE.BIND = \"\"\n"
+                         "  KEYS.PAUSE.BIND-tail = 01\n  element LION = pushable=0 name=\"CAT\"\n");
+  ASSERT_TRUE(w.is_save);
+  EXPECT_EQ(w.save.version, KRA_SAVE_VERSION);
+  EXPECT_EQ(w.save.config[8], 100);
+  EXPECT_EQ(w.save.config[0], 1);                  // OTHER.ALTCHAR keeps its default
+  EXPECT_EQ(w.save.messages[78].raw[0], 0);
+  EXPECT_EQ(w.save.messages[78].raw[1], 1);
+  EXPECT_EQ(w.save.messages[0].text(), "Bomb activated!");
+  EXPECT_EQ(w.save.elements[41].pushable, 0);
+  EXPECT_EQ(w.save.elements[41].name.text(), "CAT");
+  EXPECT_EQ(w.save.elements[41].character, 234);
+  EXPECT_EQ(w.save.palette[5], 42);
+}
+
+struct error_case {
+  std::string text;
+  const char *message;  // expected inside "t.krt:LINE: message"
+};
+
+const std::string B = "board \"b\"\n";
+
+const error_case ERRORS[] = {
+    {B + "  'x' = LION\n" + map_of({"xy"}), "t.krt:4: 'y' (column 2) is not in the legend"},
+    {B + map_of({std::string(61, ' ')}), "t.krt:3: the map row is longer than 60 characters"},
+    {B + "  map\n\n\n", "t.krt:2: a map needs 25 rows below it"},
+    {B + "  'x' = DRAGON\n", "t.krt:2: \"DRAGON\" is not an element name or number"},
+    {B + "  'x' = LION MAUVE\n", "t.krt:2: \"MAUVE\" is not a colour"},
+    {B + "  max-shots = 300\n", "t.krt:2: max-shots: 300 is outside 0..255"},
+    {B + "  colour = 3\n", "t.krt:2: unknown board setting \"colour\""},
+    {B + "  stat 1,1\n    speed = 3\n", "t.krt:3: unknown stat field \"speed\""},
+    {B + "  'O' = OBJECT\n" + map_of({"OO"}) + "  stat 'O'\n",
+     "t.krt:29: 'O' appears 2 times on the map; place this stat by its position"},
+    {B + "  north = \"Nowhere\"\n", "t.krt:2: no board is named \"Nowhere\""},
+    {B + "board \"b\"\nboard \"c\"\n  west = \"b\"\n", "t.krt:4: two boards are named \"b\""},
+    {B + "  stat 1,1\n    script <<END\n#end\n", "t.krt:3: the script has no closing line \"END\""},
+    {B + "  message = \"5 \xe2\x82\xac\"\n", "is not a code page 437 character"},
+    {B + "  'x' = LION\n  'x' = TIGER\n", "t.krt:3: 'x' is already in this legend (line 2)"},
+    {"ammo = 5\n", "t.krt:1: this line comes before any section"},
+    {"board \"" + std::string(51, 'n') + "\"\n", "t.krt:1: a board name holds at most 50 characters"},
+    {"world\n  name = \"W\"\n", "t.krt: a world needs at least one board"},
+    {B + "  stat 1,1\n    shares = 2\n    script <<E\nE\n", "t.krt:3: a stat has its own script or shares one"},
+    {B + "  runs = 255 255\n", "t.krt:2: the runs cover 510 of 1500 cells"},
+    {B + "  message = \"" + std::string(59, 'm') + "\"\n", "t.krt:2: the text has 59 characters; it holds at most 58"},
+    {B + "  this line is wrong\n", "t.krt:2: cannot read this line"},
+    {"world\n  '#' = SOLID\n  ammo = lots\n" + B, "t.krt:3: ammo: \"lots\" is not a number"},
+    {B + "saved-game\n  OTHER.NOTHING = 1\n", "t.krt:3: unknown saved-game setting \"OTHER.NOTHING\""},
+};
+
+TEST(TextErrors, MistakesNameTheFileAndLine) {
+  for (const error_case &e : ERRORS) {
+    kra_world w;
+    std::string error;
+    EXPECT_FALSE(world_text_parse(e.text, "t.krt", w, error)) << e.text;
+    EXPECT_NE(error.find(e.message), std::string::npos) << "got: " << error << "\nwanted: " << e.message;
+  }
+}
+
+}  // namespace
