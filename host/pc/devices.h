@@ -1,10 +1,17 @@
 // Device registers of the emulated PC that live in the machine state: timer
 // channel 2 and the speaker gate, the colour text adapter's ports, the game
 // port, the key queue and shift flags, the mouse, expanded memory, the text
-// cursor and blink settings, and the DOS-side state.
+// cursor and blink settings, the DOS-side state, the emulated clock of the
+// virtual-time runner, and the hooks the front end and the recorders plug in.
+//
+// Everything here is plain data: machine_init fills it, machine_release frees
+// what it allocated (file table, find results, EMS pages, speaker storage).
 #pragma once
 
 #include <cstdint>
+
+struct machine_state;
+struct speaker_stream;
 
 struct key_entry {
   uint16_t character;
@@ -16,6 +23,56 @@ struct ems_handle {
   uint16_t backed_pages;    // pages present in `pages`
   uint16_t requested_pages; // size asked for at allocation
   bool in_use;
+};
+
+// One record of a find-first search, as it is copied to the DTA.
+struct dos_find_record {
+  uint8_t attribute;
+  uint16_t time, date;
+  uint32_t size;
+  char name[17];  // at most 16 characters and a zero byte
+};
+
+// An open file: the host descriptor (-1 for a free slot), and for the
+// developer-mode file-origin record the DOS name and the caller's CS:IP.
+struct dos_file {
+  int fd;
+  uint16_t caller_cs, caller_ip;
+  char name[128];
+};
+
+constexpr int DOS_CWD_MAX = 63;        // characters of dos_cwd
+constexpr int DOS_HOST_DIR_MAX = 1024; // bytes of the host base directory path
+constexpr int DOS_FIRST_FILE_HANDLE = 5;  // 0-4 are the standard devices
+constexpr int DOS_MAX_FILE_SLOTS = 256;
+constexpr uint16_t DOS_PSEUDO_HANDLE = 0xF000;  // the expanded-memory device
+
+struct dos_state {
+  char host_base_dir[DOS_HOST_DIR_MAX];  // absolute, the root of drive C:
+  char dos_cwd[DOS_CWD_MAX + 1];         // below the root, no drive, no leading '\'
+  dos_file *file_table;                  // slot s is DOS handle s + 5
+  int file_table_size;                   // 0 until the first open, then 16..256
+  uint32_t dta;                          // linear address of the disk transfer area
+  dos_find_record *find_results;
+  int find_count, find_capacity, find_pos;
+  uint16_t last_error;  // for the extended-error query (AH=59h)
+  int exit_code;        // AL of the last AH=4Ch, -1 before
+  int32_t date_days;    // days since 1970-01-01 at the moment time_base_ms was taken
+  bool developer_mode;
+  // Developer-mode warning box (the front end shows it); null writes to stderr.
+  void (*warning_hook)(const char *title, const char *text);
+  // Gets what the program writes to standard output and error (handles 1
+  // and 2) besides the screen; null when nobody listens.
+  void (*stdout_hook)(void *ctx, const char *bytes, int count);
+  void *stdout_ctx;
+};
+
+// The virtual-time runner's clock (see host/pc/machine_api.h).
+struct virtual_clock {
+  int64_t insns_per_tick;  // instructions that make up one timer period
+  int64_t tick_pos;        // instructions (or their equivalent in waits) since the last tick
+  int64_t ticks;           // ticks delivered since machine_init
+  bool stopped;            // the program ended (STEP_STOP)
 };
 
 struct pc_devices {
@@ -57,8 +114,9 @@ struct pc_devices {
   int16_t ems_map_handle[4];
   uint16_t ems_map_page[4];
 
-  // Video services: mode, blink and idle throttle.
+  // Video services: mode, cursor shape, blink and idle throttle.
   uint8_t video_mode;
+  uint16_t cursor_shape;  // CX of the last INT 10h AH=01h (0x2000 hides it)
   bool blink_enabled;
   bool blink_suppressed;
   int32_t blink_half_period_ms;
@@ -66,4 +124,25 @@ struct pc_devices {
   int32_t idle_poll_count;
   bool idle_throttle_off;
   bool step_sound;
+
+  // DOS.
+  dos_state dos;
+
+  // Speaker event stream (host/pc/speaker.h), allocated by machine_init.
+  speaker_stream *speaker;
+  // Host milliseconds of the last processed timer tick (virtual milliseconds
+  // under the virtual-time runner); speaker events are stamped with it.
+  double tick_host_ms;
+
+  // Virtual time, used by machine_run_ticks and machine_run_commands.
+  virtual_clock vclock;
+
+  // Called at the start of every timer tick with the machine lock held (the
+  // GIF recorder's frame capture); null when none.
+  void (*tick_hook)(machine_state *m, void *ctx);
+  void *tick_ctx;
+  // The settings overlay: while it is open the runners call overlay_step
+  // instead of the processor. Null when the front end has none.
+  bool (*overlay_open)(machine_state *m);
+  void (*overlay_step)(machine_state *m);
 };

@@ -1,0 +1,186 @@
+// DOS names to host paths, inside the host directory only.
+#include "host/pc/dos_path.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/cpu/machine.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// "..", "..." and so on: DOS (and some of its successors) climb with these.
+bool is_dot_run(const char *s, size_t n) {
+  if (n < 2) return false;
+  for (size_t i = 0; i < n; i++)
+    if (s[i] != '.') return false;
+  return true;
+}
+
+bool is_device_name(const char *s, size_t n) { return n == 4 && strncasecmp(s, "LPT1", 4) == 0; }
+
+// Appends one component to a '\'-separated path; false when it gets too long.
+bool append_component(char *rel, size_t *len, const char *comp, size_t n) {
+  size_t need = *len + (*len ? 1 : 0) + n;
+  if (need > size_t(DOS_PATH_MAX)) return false;
+  if (*len) rel[(*len)++] = '\\';
+  std::memcpy(rel + *len, comp, n);
+  *len += n;
+  rel[*len] = 0;
+  return true;
+}
+
+// Splits text at separators and appends its components; returns 0 or a DOS error.
+int append_path(char *rel, size_t *len, const char *text) {
+  const char *p = text;
+  while (*p) {
+    while (is_separator(*p)) p++;
+    const char *start = p;
+    while (*p && !is_separator(*p)) p++;
+    size_t n = size_t(p - start);
+    if (n == 0 || (n == 1 && start[0] == '.')) continue;
+    if (is_dot_run(start, n) || std::memchr(start, ':', n) || is_device_name(start, n))
+      return DOS_ERR_FILE_NOT_FOUND;
+    if (!append_component(rel, len, start, n)) return DOS_ERR_FILE_NOT_FOUND;
+  }
+  return 0;
+}
+
+void to_host_path(const machine_state *m, const char *rel, char *host) {
+  const char *base = m->dev.dos.host_base_dir;
+  size_t n = std::strlen(base);
+  std::memcpy(host, base, n);
+  if (*rel) {
+    if (n == 0 || host[n - 1] != '/') host[n++] = '/';
+    for (const char *p = rel; *p; p++) host[n++] = *p == '\\' ? '/' : *p;
+  }
+  host[n] = 0;
+}
+
+bool inside_base(const machine_state *m, const char *real) {
+  const char *base = m->dev.dos.host_base_dir;
+  size_t n = std::strlen(base);
+  if (n == 1 && base[0] == '/') return real[0] == '/';
+  return std::strncmp(real, base, n) == 0 && (real[n] == 0 || real[n] == '/');
+}
+
+// Looks the component at rel[start, start + n) up in the directory that
+// rel[0, start) names and overwrites it with the entry's spelling.
+void resolve_component(const machine_state *m, char *rel, size_t start, size_t n) {
+  char dir_rel[DOS_PATH_MAX + 1];
+  size_t dir_len = start ? start - 1 : 0;  // without the separator
+  std::memcpy(dir_rel, rel, dir_len);
+  dir_rel[dir_len] = 0;
+  char dir_host[DOS_HOST_PATH_MAX];
+  to_host_path(m, dir_rel, dir_host);
+  DIR *dir = opendir(dir_host);
+  if (!dir) return;
+  while (dirent *e = readdir(dir)) {
+    if (std::strlen(e->d_name) == n && strncasecmp(e->d_name, rel + start, n) == 0) {
+      std::memcpy(rel + start, e->d_name, n);
+      break;
+    }
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+void dos_resolve_case(const machine_state *m, char *rel, bool whole_path) {
+  size_t len = std::strlen(rel);
+  size_t last = 0;
+  for (size_t i = 0; i < len; i++)
+    if (rel[i] == '\\') last = i + 1;
+  size_t start = whole_path ? 0 : last;
+  while (start < len) {
+    size_t end = start;
+    while (end < len && rel[end] != '\\') end++;
+    if (end > start) resolve_component(m, rel, start, end - start);
+    start = end + 1;
+  }
+}
+
+int dos_map_path(const machine_state *m, const char *dos_name, dos_mapped_path *out) {
+  const char *p = dos_name;
+  bool from_root = false;
+  if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p += 2;  // the drive is ignored
+  if (is_separator(*p)) from_root = true;
+  if (*p == 0) return DOS_ERR_FILE_NOT_FOUND;
+  size_t len = 0;
+  out->rel[0] = 0;
+  if (!from_root) {
+    int err = append_path(out->rel, &len, m->dev.dos.dos_cwd);
+    if (err) return err;
+  }
+  int err = append_path(out->rel, &len, p);
+  if (err) return err;
+  dos_resolve_case(m, out->rel, true);
+  to_host_path(m, out->rel, out->host);
+  return 0;
+}
+
+int dos_locate(const machine_state *m, const char *host, char *real, bool *exists) {
+  char buf[PATH_MAX];
+  *exists = false;
+  if (realpath(host, buf)) {
+    if (!inside_base(m, buf) || std::strlen(buf) >= size_t(DOS_HOST_PATH_MAX)) return DOS_ERR_FILE_NOT_FOUND;
+    std::strcpy(real, buf);
+    *exists = true;
+    return 0;
+  }
+  if (errno != ENOENT) return DOS_ERR_FILE_NOT_FOUND;
+  // A file that does not exist yet: its directory must, inside the boundary,
+  // and the name must not be a link that points somewhere missing.
+  struct stat st;
+  if (lstat(host, &st) == 0) return DOS_ERR_FILE_NOT_FOUND;
+  const char *slash = std::strrchr(host, '/');
+  if (!slash) return DOS_ERR_PATH_NOT_FOUND;
+  char parent[DOS_HOST_PATH_MAX];
+  size_t plen = size_t(slash - host);
+  std::memcpy(parent, host, plen);
+  parent[plen] = 0;
+  if (plen == 0) std::strcpy(parent, "/");
+  if (!realpath(parent, buf)) return DOS_ERR_PATH_NOT_FOUND;
+  if (!inside_base(m, buf)) return DOS_ERR_FILE_NOT_FOUND;
+  struct stat dst;
+  if (stat(buf, &dst) != 0 || !S_ISDIR(dst.st_mode)) return DOS_ERR_PATH_NOT_FOUND;
+  size_t n = std::strlen(buf);
+  size_t last = std::strlen(slash + 1);
+  if (n + 1 + last >= size_t(DOS_HOST_PATH_MAX)) return DOS_ERR_FILE_NOT_FOUND;
+  std::memcpy(real, buf, n);
+  if (n == 0 || real[n - 1] != '/') real[n++] = '/';
+  std::memcpy(real + n, slash + 1, last + 1);
+  return 0;
+}
+
+int dos_cwd_host_path(const machine_state *m, char *real) {
+  dos_mapped_path mp;
+  mp.rel[0] = 0;
+  size_t len = 0;
+  if (append_path(mp.rel, &len, m->dev.dos.dos_cwd)) return DOS_ERR_PATH_NOT_FOUND;
+  dos_resolve_case(m, mp.rel, true);
+  to_host_path(m, mp.rel, mp.host);
+  bool exists;
+  if (dos_locate(m, mp.host, real, &exists) || !exists) return DOS_ERR_PATH_NOT_FOUND;
+  struct stat st;
+  if (stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_ERR_PATH_NOT_FOUND;
+  return 0;
+}
+
+bool dos_read_string(const machine_state *m, uint16_t seg, uint16_t off, char *out, size_t cap) {
+  for (size_t i = 0; i < cap; i++) {
+    char c = char(mem_read8_at(m, seg, uint16_t(off + i)));
+    out[i] = c;
+    if (c == 0) return true;
+  }
+  out[cap - 1] = 0;
+  return false;
+}
