@@ -1,0 +1,168 @@
+// The one interface through which the front end, the world toolkit's
+// headless runner, the benchmarks and the tests build, load and drive the
+// emulated PC.
+//
+// Building: machine_init, then (optionally) machine_set_host_dir and
+// machine_set_time, then machine_load_program or machine_run_commands.
+//
+// Running in virtual time (machine_run_ticks): the machine is driven on the
+// calling thread with no real clock at all, so the same program, inputs and
+// tick count give the same results on any host at any speed:
+// - one timer period (54.92457871 ms) lasts `insns_per_tick` executed
+//   instructions (machine_set_speed; MACHINE_DEFAULT_INSNS_PER_TICK unless
+//   set): after that many instructions the timer tick is delivered (clock_ms
+//   advances, key auto-repeat, interrupt 8 raised);
+// - a wait the program asks for (a service returning STEP_WAIT or
+//   STEP_SLEEP_BASE + n) lets n ms of virtual time pass without executing,
+//   at the instruction rate above, but ends at the next tick as the real
+//   executor's sleep does when the timer wakes it;
+// - HLT, and a service that asks to be called again (INT 16h AH=00h with no
+//   key), idle until the next tick: nothing else can change the machine
+//   between ticks, because keys and mouse moves are only given between
+//   calls of machine_run_ticks;
+// - while a game-port axis timer runs, the tick waits (up to
+//   MACHINE_JOY_SLACK more instructions) so a measurement is not cut;
+// - "now" for key presses and auto-repeat is the emulated clock, clock_ms;
+//   speaker events are stamped with the clock of the last tick.
+//
+// The real-time executor (host/cpu/executor.h) drives the same machine on
+// its own thread in step with the host clock instead.
+//
+// Every function here expects the caller to own the machine: in quon86 that
+// means holding machine_lock once the executor runs.
+#pragma once
+
+#include <cstdint>
+
+#include "host/cpu/machine.h"
+#include "host/pc/speaker_event.h"
+
+constexpr double TIMER_PERIOD_MS = 54.92457871;  // 65536 / 1193182 Hz
+constexpr int64_t MACHINE_DEFAULT_INSNS_PER_TICK = 250000;
+constexpr int64_t MACHINE_JOY_SLACK = 65536;
+
+constexpr int MACHINE_DEFAULT_MEMORY_KIB = 736;
+
+// Results of machine_run_commands and machine_load_program.
+enum : int {
+  MACHINE_OK = 0,
+  MACHINE_NO_PROGRAM = -1,       // neither kra.exe nor superk.exe opens
+  MACHINE_MISSING_COMMAND = -2,  // a program named by a command does not open
+};
+
+// Builds the machine: memory image, tables, devices, hooks, DOS state with
+// the host's current directory as drive C:. memory_kib is the conventional
+// memory size (64..1024), or negative for 736. Returns 0, or -1 when the
+// host cannot provide the machine's storage.
+int machine_init(machine_state *m, int memory_kib);
+
+// Frees what machine_init and the services allocated (open files, find
+// results, expanded memory, speaker storage). The record can be initialised
+// again afterwards.
+void machine_release(machine_state *m);
+
+// The host directory that stands for C:\ (default: the current directory at
+// machine_init). Returns 0, or -1 when it is not a readable directory.
+int machine_set_host_dir(machine_state *m, const char *dir);
+
+// Sets the time of day (ms since midnight) and the date (days since
+// 1970-01-01) that DOS reports at clock_ms = 0 onwards. machine_init takes
+// them from the host clock (UTC); tests and runners fix them.
+void machine_set_time(machine_state *m, int32_t ms_since_midnight, int32_t days_since_epoch);
+// The host clock's UTC time of day and date, as machine_init takes them.
+void machine_set_time_from_host(machine_state *m);
+
+// Instructions per timer period of the virtual-time runner (at least 1000).
+void machine_set_speed(machine_state *m, int64_t insns_per_tick);
+
+// Loads an opened program file (a DOS handle of dos_open) as the program,
+// with its command tail. EXE images by their "MZ" signature, COM otherwise.
+void machine_load(machine_state *m, int handle, const char *args);
+// Opens the DOS name, loads it, closes it. MACHINE_OK or
+// MACHINE_MISSING_COMMAND.
+int machine_load_program(machine_state *m, const char *dos_name, const char *args);
+
+// Runs the start-up commands (each "PROGRAM [tail]", at most 16) the way the
+// host starts: every command but the last runs to completion in virtual time;
+// the last one (or kra.exe, else superk.exe, when count is 0) is left loaded
+// with world_path as its tail when it has none of its own. Returns MACHINE_OK,
+// MACHINE_NO_PROGRAM or MACHINE_MISSING_COMMAND (after "Could not load %s!").
+int machine_run_commands(machine_state *m, const char *const *commands, int count,
+                         const char *world_path);
+
+// Runs the loaded program in virtual time until `ticks` more timer ticks
+// were delivered or the program stopped. Returns the ticks delivered.
+int machine_run_ticks(machine_state *m, int ticks);
+// Runs until the program stops, at most max_ticks ticks; true if it stopped.
+bool machine_run_until_stopped(machine_state *m, int64_t max_ticks);
+// True once the program ended; machine_load clears it.
+bool machine_stopped(const machine_state *m);
+// AL of the program's last INT 21h AH=4Ch, or -1.
+int machine_exit_code(const machine_state *m);
+
+// One timer tick, with the machine owned by the caller: the tick hook (GIF
+// capture), clock_ms += one period, key auto-repeat at now_ms, interrupt 8.
+// The real-time timer and the virtual-time runner both come here.
+void timer_tick(machine_state *m, uint32_t now_ms);
+
+// Input. Key presses and releases as the front end's key events give them
+// (BIOS character and scan code), stamped with the emulated clock.
+void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode);
+void machine_key_release(machine_state *m, uint16_t scancode);
+// A typed character: press and release at once, as text input does.
+void machine_key_type(machine_state *m, uint16_t character, uint16_t scancode);
+void machine_set_shift_state(machine_state *m, uint8_t shift_state);
+// Mouse: position in host pixels of the text picture, button bits
+// (1 left, 2 right, 4 middle), motion added to the counters.
+void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons,
+                       int16_t motion_x, int16_t motion_y);
+
+// Output.
+constexpr uint32_t TEXT_SCREEN_LINEAR = 0xB8000;
+constexpr int TEXT_SCREEN_BYTES = 4000;
+// The text screen: 25 rows of 80 (character, attribute) cells, 160 bytes a
+// row (in 40-column modes the first 2000 bytes, 80 a row).
+const uint8_t *machine_text_screen(const machine_state *m);
+
+struct machine_video_state {
+  uint8_t mode;           // video_mode
+  int columns;            // 80 or 40
+  uint8_t cursor_column;  // BIOS cursor of page 0
+  uint8_t cursor_row;
+  bool cursor_hidden;     // the cursor shape's "no cursor" bit
+  bool blink_enabled;     // attribute bit 7 blinks (else bright background)
+  bool blink_suppressed;  // the overlay's "Blinking allowed" is off
+  int32_t blink_half_period_ms;
+};
+machine_video_state machine_video(const machine_state *m);
+
+// Copies out up to max speaker events produced since the last call (time_ms
+// in virtual ms under the virtual-time runner); returns their number. For
+// consumers other than the audio callback.
+int machine_take_speaker_events(machine_state *m, speaker_event *out, int max);
+
+// Lets `hook` see everything the program writes to standard output and
+// standard error (it is shown on the screen as well); null to stop.
+void machine_set_stdout_hook(machine_state *m, void (*hook)(void *ctx, const char *bytes, int count),
+                             void *ctx);
+
+// Settings and hooks the front end and the recorders plug in.
+// Expanded memory size from -M (KiB; negative or above 256 MiB: 256 MiB).
+void ems_set_total_pages(machine_state *m, int32_t kib);
+// -b and the overlay: attribute bit 7 blinks (true) or selects bright backgrounds.
+void machine_set_blink(machine_state *m, bool blink_enabled);
+// -d: file-origin records and warning boxes (hook null: the warning goes to stderr).
+void machine_set_developer_mode(machine_state *m, bool on, void (*warning_hook)(const char *title, const char *text));
+// The overlay's "Player step sound" (host service 5 sets it too).
+void machine_set_step_sound(machine_state *m, bool on);
+// -D and the audio device's rate, for the per-note delay rule.
+void machine_set_note_delay(machine_state *m, double ms);
+void machine_set_sample_rate(machine_state *m, int rate);
+// Called at the start of every timer tick (the GIF recorder's frame capture).
+void machine_set_tick_hook(machine_state *m, void (*hook)(machine_state *m, void *ctx), void *ctx);
+// Gets every new speaker event, unadjusted, after the stream's lock is
+// released (the WAV recorder while it records); null to stop.
+void machine_set_speaker_tap(machine_state *m, void (*tap)(void *ctx, const speaker_event *event), void *ctx);
+// The settings overlay: while is_open says so, the runners call step instead
+// of the processor (and then wait 20 ms).
+void machine_set_overlay(machine_state *m, bool (*is_open)(machine_state *m), void (*step)(machine_state *m));

@@ -1,0 +1,137 @@
+// The virtual-time runner and the timer tick it shares with the real-time
+// executor, and the machine's input and output for its drivers.
+#include <cmath>
+#include <cstring>
+
+#include "host/cpu/machine.h"
+#include "host/pc/bios_data.h"
+#include "host/pc/key_queue.h"
+#include "host/pc/machine_api.h"
+#include "host/pc/speaker.h"
+#include "host/pc/text_screen.h"
+
+namespace {
+
+constexpr double OVERLAY_PASS_MS = 20.0;
+constexpr double WAIT_MS = 20.0;
+
+uint32_t virtual_now_ms(const machine_state *m) { return uint32_t(int64_t(std::floor(m->clock_ms))); }
+
+// Virtual time that passes while the program waits, in instructions.
+int64_t wait_insns(const machine_state *m, double ms) {
+  return int64_t(std::ceil(ms * double(m->dev.vclock.insns_per_tick) / TIMER_PERIOD_MS));
+}
+
+// Runs until the next tick is due or the program stops; true when a tick is due.
+bool run_to_tick(machine_state *m) {
+  virtual_clock *vc = &m->dev.vclock;
+  const int64_t period = vc->insns_per_tick;
+  while (!vc->stopped) {
+    if (vc->tick_pos >= period && (m->joy_pending == 0 || vc->tick_pos >= period + MACHINE_JOY_SLACK)) return true;
+    if (m->dev.overlay_open && m->dev.overlay_open(m)) {
+      if (m->dev.overlay_step) m->dev.overlay_step(m);
+      vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
+      continue;
+    }
+    if (m->halted && m->irq_count == 0) {
+      vc->tick_pos = period;  // idle until the timer interrupt
+      continue;
+    }
+    m->insn_count++;
+    vc->tick_pos++;
+    int r = cpu_step(m, 0);
+    if (r == STEP_CONTINUE) continue;
+    if (r == STEP_STOP) {
+      vc->stopped = true;
+      break;
+    }
+    if (r == STEP_YIELD) {
+      // HLT, or a service that waits for input: nothing can change before the next tick.
+      if (vc->tick_pos < period) vc->tick_pos = period;
+      continue;
+    }
+    m->insn_count = 0;
+    double ms = r < STEP_SLEEP_BASE ? WAIT_MS : double(r - STEP_SLEEP_BASE);
+    int64_t pos = vc->tick_pos + wait_insns(m, ms);
+    vc->tick_pos = pos < period ? pos : period;  // the tick ends the wait
+  }
+  return false;
+}
+
+void deliver_tick(machine_state *m) {
+  virtual_clock *vc = &m->dev.vclock;
+  vc->tick_pos = 0;
+  timer_tick(m, uint32_t(int64_t(std::floor(m->clock_ms + TIMER_PERIOD_MS))));
+  m->dev.tick_host_ms = m->clock_ms;
+  vc->ticks++;
+}
+
+}  // namespace
+
+void timer_tick(machine_state *m, uint32_t now_ms) {
+  if (m->dev.tick_hook) m->dev.tick_hook(m, m->dev.tick_ctx);
+  m->clock_ms += TIMER_PERIOD_MS;
+  key_queue_repeat(m, now_ms);
+  cpu_raise(m, 0x08);
+}
+
+int machine_run_ticks(machine_state *m, int ticks) {
+  int delivered = 0;
+  while (delivered < ticks && run_to_tick(m)) {
+    deliver_tick(m);
+    delivered++;
+  }
+  return delivered;
+}
+
+bool machine_run_until_stopped(machine_state *m, int64_t max_ticks) {
+  for (int64_t t = 0; t < max_ticks && run_to_tick(m); t++) deliver_tick(m);
+  return m->dev.vclock.stopped;
+}
+
+bool machine_stopped(const machine_state *m) { return m->dev.vclock.stopped; }
+
+int machine_exit_code(const machine_state *m) { return m->dev.dos.exit_code; }
+
+void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode) {
+  key_queue_push(m, character, scancode, virtual_now_ms(m));
+}
+
+void machine_key_release(machine_state *m, uint16_t scancode) { key_queue_release(m, scancode); }
+
+void machine_key_type(machine_state *m, uint16_t character, uint16_t scancode) {
+  machine_key_press(m, character, scancode);
+  machine_key_release(m, scancode);
+}
+
+void machine_set_shift_state(machine_state *m, uint8_t shift_state) { m->dev.shift_state = shift_state; }
+
+void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons, int16_t motion_x,
+                       int16_t motion_y) {
+  pc_devices *d = &m->dev;
+  d->mouse_x = x;
+  d->mouse_y = y;
+  d->mouse_buttons = buttons;
+  d->mouse_motion_x = int16_t(d->mouse_motion_x + motion_x);
+  d->mouse_motion_y = int16_t(d->mouse_motion_y + motion_y);
+}
+
+const uint8_t *machine_text_screen(const machine_state *m) { return m->mem + TEXT_SCREEN_LINEAR; }
+
+machine_video_state machine_video(const machine_state *m) {
+  const pc_devices *d = &m->dev;
+  machine_video_state v{};
+  v.mode = d->video_mode;
+  v.columns = text_columns(m);
+  v.cursor_column = mem_read8(m, BIOS_CURSOR_COLUMN);
+  v.cursor_row = mem_read8(m, BIOS_CURSOR_ROW);
+  v.cursor_hidden = (d->cursor_shape & 0x2000) != 0;
+  v.blink_enabled = d->blink_enabled;
+  v.blink_suppressed = d->blink_suppressed;
+  v.blink_half_period_ms = d->blink_half_period_ms;
+  return v;
+}
+
+int machine_take_speaker_events(machine_state *m, speaker_event *out, int max) {
+  return m->dev.speaker ? speaker_take(m->dev.speaker, out, max) : 0;
+}
