@@ -30,7 +30,8 @@ const
   ERuffian = 35;  EObject = 36;  ESlime = 37;  EShark = 38;
   ESpinningGun = 39;  EPusher = 40;  ELion = 41;  ETiger = 42;
   EBlinkNS = 43;  EHead = 44;  ESegment = 45;  ECustomText = 46;
-  EWhiteText = 53;
+  EBlueText = 47;  EGreenText = 48;  ECyanText = 49;  ERedText = 50;
+  EPurpleText = 51;  EYellowText = 52;  EWhiteText = 53;
   ElementCount = 54;         { ids 0..53 }
 
   SaveGameVersion = 3316;
