@@ -36,7 +36,7 @@ procedure CharsetSelect(const name: String);
 
 implementation
 
-uses Records, Video;
+uses Records, TextVideo;
 
 type
   TSetting = record

@@ -3,10 +3,12 @@ program Kra;
 
 {$mode fpc}
 
-uses Records, Startup, Boards, Drawing, Input, Settings;
+uses Records, Startup, Boards, Drawing, Input, TextVideo;
 
 begin
   EngineInitDevices;
+  { the start-up configuration screen goes here; until then: colour }
+  VideoConfigure(True);
   EngineInitWorld;
   EngineLoadStartupWorld;
   BoardChange(0);

@@ -12,7 +12,7 @@ function SidebarTextColor: Byte;
 
 implementation
 
-uses Settings, Video;
+uses Settings, TextVideo;
 
 procedure SidebarClearRow(r: SmallInt);
 var

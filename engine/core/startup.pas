@@ -22,7 +22,7 @@ procedure EngineShutdown;
 
 implementation
 
-uses Platform, Records, Video, Input, Sound, Store, Boards, WorldFile,
+uses Platform, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
   Settings, Drawing;
 
 procedure EngineInitDevices;

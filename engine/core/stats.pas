@@ -23,7 +23,7 @@ procedure TilePlace(x, y: SmallInt; tile: TTile);
 
 implementation
 
-uses Elements, Drawing, Settings, Overrides, Sound, Music, Video, Hooks;
+uses Elements, Drawing, Settings, Overrides, Sound, Music, TextVideo, Hooks;
 
 function DefaultTemplate: TStat;
 var

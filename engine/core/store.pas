@@ -473,7 +473,7 @@ begin
         EmsMap(h, size);
         Move(source, EmsFrame^, size);
       end;
-    StoreXms: XmsMove(0, PlatformLinear(@source), XmsHandle, h.XmsOffset, RoundEven(size));
+    StoreXms: XmsMove(0, PlatformFarAddr(@source), XmsHandle, h.XmsOffset, RoundEven(size));
   else
     RunError(204);
   end;
@@ -498,7 +498,7 @@ begin
         { the move is rounded up to even: keep the byte after the buffer }
         tail := PByteArray(@dest);
         after := tail^[size];
-        XmsMove(XmsHandle, h.XmsOffset, 0, PlatformLinear(@dest), RoundEven(size));
+        XmsMove(XmsHandle, h.XmsOffset, 0, PlatformFarAddr(@dest), RoundEven(size));
         tail^[size] := after;
       end;
   else

@@ -19,7 +19,7 @@ procedure ShowWrongVersionBox;
 implementation
 
 uses Records, Boards, Store, Stats, Settings, WorldCfg, IniFile, Elements,
-  Video, SideRows, SafeFile, CfgSyntax, Hooks;
+  TextVideo, SideRows, SafeFile, CfgSyntax, Hooks;
 
 const
   HeaderSize = 512;

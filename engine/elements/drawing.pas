@@ -22,7 +22,7 @@ procedure DrawingBind;
 
 implementation
 
-uses Records, Elements, Settings, Video;
+uses Records, Elements, Settings, TextVideo;
 
 const
   Spinner: array[0..3] of Byte = (179, 47, 196, 92);

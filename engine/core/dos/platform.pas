@@ -27,8 +27,9 @@ procedure PlatformFarCall(entry: Pointer; var r: TRegs);
 function PlatformSegPtr(segment, offset: Word): Pointer;
 function PlatformPtrSeg(p: Pointer): Word;
 function PlatformPtrOfs(p: Pointer): Word;
-{ The 20-bit physical address of a conventional-memory byte. }
-function PlatformLinear(p: Pointer): LongInt;
+{ A conventional-memory address as extended-memory moves name it with
+  handle 0: segment in the high word, offset in the low word. }
+function PlatformFarAddr(p: Pointer): LongInt;
 
 function PlatformPortIn(portNo: Word): Byte;
 procedure PlatformPortOut(portNo: Word; value: Byte);
@@ -126,9 +127,9 @@ begin
   PlatformPtrOfs := Ofs(p^);
 end;
 
-function PlatformLinear(p: Pointer): LongInt;
+function PlatformFarAddr(p: Pointer): LongInt;
 begin
-  PlatformLinear := LongInt(Seg(p^)) * 16 + Ofs(p^);
+  PlatformFarAddr := (LongInt(Seg(p^)) shl 16) or Ofs(p^);
 end;
 
 function PlatformPortIn(portNo: Word): Byte;

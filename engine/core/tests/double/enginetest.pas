@@ -17,7 +17,7 @@ function FileThere(const name: AnsiString): Boolean;
 
 implementation
 
-uses Platform, Records, Video, Sound, Input, Store, Boards, Drawing;
+uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing;
 
 procedure EngineTestInit;
 begin

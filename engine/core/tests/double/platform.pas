@@ -66,7 +66,7 @@ procedure PlatformFarCall(entry: Pointer; var r: TRegs);
 function PlatformSegPtr(segment, offset: Word): Pointer;
 function PlatformPtrSeg(p: Pointer): Word;
 function PlatformPtrOfs(p: Pointer): Word;
-function PlatformLinear(p: Pointer): LongInt;
+function PlatformFarAddr(p: Pointer): LongInt;
 function PlatformPortIn(port: Word): Byte;
 procedure PlatformPortOut(port: Word; value: Byte);
 procedure PlatformDisableInterrupts;
@@ -194,9 +194,9 @@ begin
   PlatformPtrOfs := 0;
 end;
 
-function PlatformLinear(p: Pointer): LongInt;
+function PlatformFarAddr(p: Pointer): LongInt;
 begin
-  PlatformLinear := LongInt(Register(p) + 1) shl 16;
+  PlatformFarAddr := LongInt(Register(p) + 1) shl 16;
 end;
 
 function LinearPtr(lin: LongInt): PByte;

@@ -6,6 +6,10 @@ unit TestKit;
 
 interface
 
+{ Sends every line to the file `name` instead of the standard output (DOS
+  test programs, whose standard output is the screen). }
+procedure TestLogTo(const name: String);
+procedure TestNote(const line: AnsiString);
 procedure Check(ok: Boolean; const what: AnsiString);
 procedure CheckEq(actual, expected: Int64; const what: AnsiString);
 procedure CheckStr(const actual, expected: AnsiString; const what: AnsiString);
@@ -17,6 +21,31 @@ implementation
 
 var
   Passed, Failed: LongInt;
+  LogFile: Text;
+  Logging: Boolean;
+
+procedure Say(const line: AnsiString);
+begin
+  if Logging then
+  begin
+    WriteLn(LogFile, line);
+    Flush(LogFile);
+  end
+  else
+    WriteLn(line);
+end;
+
+procedure TestLogTo(const name: String);
+begin
+  Assign(LogFile, name);
+  Rewrite(LogFile);
+  Logging := True;
+end;
+
+procedure TestNote(const line: AnsiString);
+begin
+  Say(line);
+end;
 
 function IntStr(v: Int64): AnsiString;
 var
@@ -33,7 +62,7 @@ begin
   else
   begin
     Inc(Failed);
-    WriteLn('FAIL: ', what);
+    Say('FAIL: ' + what);
   end;
 end;
 
@@ -44,7 +73,7 @@ begin
   else
   begin
     Inc(Failed);
-    WriteLn('FAIL: ', what, ': got ', actual, ', expected ', expected);
+    Say('FAIL: ' + what + ': got ' + IntStr(actual) + ', expected ' + IntStr(expected));
   end;
 end;
 
@@ -55,13 +84,15 @@ begin
   else
   begin
     Inc(Failed);
-    WriteLn('FAIL: ', what, ': got "', actual, '", expected "', expected, '"');
+    Say('FAIL: ' + what + ': got "' + actual + '", expected "' + expected + '"');
   end;
 end;
 
 procedure TestDone;
 begin
-  WriteLn(Passed, ' passed, ', Failed, ' failed');
+  Say(IntStr(Passed) + ' passed, ' + IntStr(Failed) + ' failed');
+  if Logging then
+    Close(LogFile);
   if Failed > 0 then
     Halt(1);
 end;

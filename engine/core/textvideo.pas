@@ -2,7 +2,7 @@
   VideoWriteText straight into video memory.  Also the adapter set-up, blink,
   border, cursor, character-set and palette uploads and the monochrome
   attribute mapping. }
-unit Video;
+unit TextVideo;
 
 {$mode fpc}
 
