@@ -75,6 +75,22 @@ begin
   FreeMem(buf, 65510);
 end;
 
+function CanCreate(const name: String): Boolean;
+var
+  f: file;
+begin
+  Assign(f, name);
+  {$I-}
+  Rewrite(f, 1);
+  {$I+}
+  CanCreate := IOResult = 0;
+  if CanCreate then
+  begin
+    Close(f);
+    Erase(f);
+  end;
+end;
+
 procedure TestWorldRoundTrip;
 var
   t: TStat;
@@ -128,10 +144,19 @@ begin
   CheckEq(Ord(PChar(Board.Stats[3].Data)[5]), Ord('A'), 'script restored');
   BoardChange(1);
   CheckEq(Board.Tiles[6, 5].Element, EGem, 'board 1 after the saved game');
+  { a directory in the way of the temporary file makes the save fail; a
+    DOS without directory creation cannot set this up }
+  {$I-}
   MkDir('DOSW.$$$');
-  Check(not WorldSave('DOSW', '.KRA'), 'a save that cannot be written fails');
-  RmDir('DOSW.$$$');
-  Check(WorldLoad('DOSW', '.KRA'), 'and left the old world loadable');
+  {$I+}
+  if (IOResult = 0) and not CanCreate('DOSW.$$$') then
+  begin
+    Check(not WorldSave('DOSW', '.KRA'), 'a save that cannot be written fails');
+    RmDir('DOSW.$$$');
+    Check(WorldLoad('DOSW', '.KRA'), 'and left the old world loadable');
+  end
+  else
+    TestNote('no directory creation: failed-save case skipped');
 end;
 
 procedure TestDamaged;
