@@ -39,6 +39,8 @@ function CfgQuoted(const line: String; maxLen: SmallInt; var text: String): Bool
 function CfgNumber(const value: String): SmallInt;
 function ColorFromText(const text: String; stat: SmallInt): SmallInt;
 function FileExists(const fileName: String): Boolean;
+{ Opens an existing file read-only with record size 1; false when it cannot. }
+function OpenForRead(var f: file; const fileName: String): Boolean;
 function UpperStr(const s: String): String;
 
 implementation
@@ -54,28 +56,27 @@ begin
   UpperStr := r;
 end;
 
-function FileExists(const fileName: String): Boolean;
-var
-  f: file;
+function OpenForRead(var f: file; const fileName: String): Boolean;
 begin
+  OpenForRead := False;
   if fileName = '' then
-  begin
-    FileExists := False;
     Exit;
-  end;
   Assign(f, fileName);
   {$I-}
   FileMode := 0;
   Reset(f, 1);
   FileMode := 2;
   {$I+}
-  if IOResult = 0 then
-  begin
+  OpenForRead := IOResult = 0;
+end;
+
+function FileExists(const fileName: String): Boolean;
+var
+  f: file;
+begin
+  FileExists := OpenForRead(f, fileName);
+  if FileExists then
     Close(f);
-    FileExists := True;
-  end
-  else
-    FileExists := False;
 end;
 
 function CfgOpen(var r: TCfgReader; const fileName: String): Boolean;

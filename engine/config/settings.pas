@@ -36,7 +36,7 @@ procedure CharsetSelect(const name: String);
 
 implementation
 
-uses Records, TextVideo;
+uses Records, TextVideo, CfgSyntax;
 
 type
   TSetting = record
@@ -161,13 +161,7 @@ var
 begin
   if World.Info.Name <> '' then
   begin
-    Assign(f, World.Info.Name + '.PAL');
-    {$I-}
-    FileMode := 0;
-    Reset(f, 1);
-    FileMode := 2;
-    {$I+}
-    if IOResult = 0 then
+    if OpenForRead(f, World.Info.Name + '.PAL') then
     begin
       {$I-}
       BlockRead(f, bytes, 48, got);
@@ -190,13 +184,7 @@ var
   got: Word;
 begin
   LoadCharsetFile := False;
-  Assign(f, fileName);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenForRead(f, fileName) then
     Exit;
   CustomCharset := True;
   GetMem(glyphs, CharsetGlyphBytes);

@@ -23,7 +23,7 @@ procedure EngineShutdown;
 implementation
 
 uses Platform, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
-  Settings, Drawing;
+  Settings, Drawing, CfgSyntax;
 
 procedure EngineInitDevices;
 begin
@@ -54,21 +54,6 @@ begin
   WorldClear;
 end;
 
-function FileThere(const name: String): Boolean;
-var
-  f: file;
-begin
-  Assign(f, name);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  FileThere := IOResult = 0;
-  if FileThere then
-    Close(f);
-end;
-
 function EngineLoadStartupWorld: Boolean;
 var
   name: String;
@@ -93,9 +78,9 @@ begin
     name := Copy(name, i + 1, 12);
   end;
   name := Copy(name, 1, 12);
-  if FileThere(name + '.KRA') then
+  if FileExists(name + '.KRA') then
     EngineLoadStartupWorld := WorldLoad(name, '.KRA')
-  else if FileThere(name) then
+  else if FileExists(name) then
     EngineLoadStartupWorld := WorldLoad(name, '');
   if EngineLoadStartupWorld then
     PaletteFileApply;
