@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cpu/cpu_rig.h"
 #include "host/cpu/tests/test_machine.h"
 
 namespace {
@@ -89,10 +90,7 @@ TEST(exerciser, every_group_matches_the_reference_pc) {
   ASSERT_FALSE(ref.empty()) << EXERCISE_REF;
 
   machine_ptr m = test_machine_new();
-  for (uint16_t s : {SREG_CS, SREG_DS, SREG_ES, SREG_SS}) m->sregs[s] = COM_SEGMENT;
-  m->ip = 0x100;
-  m->regs[REG_SP] = 0xFFFE;
-  for (size_t i = 0; i < com.size(); ++i) mem_write8_at(m.get(), COM_SEGMENT, uint16_t(0x100 + i), com[i]);
+  cpu_rig_load_com(m.get(), COM_SEGMENT, com.data(), com.size());
   const char *verbose = std::getenv("CPU_EXERCISE_VERBOSE");
   if (verbose && *verbose == '1') {
     const char tail[] = {2, ' ', 'V', '\r'};

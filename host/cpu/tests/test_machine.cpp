@@ -1,5 +1,7 @@
 #include "host/cpu/tests/test_machine.h"
 
+#include "host/cpu/cpu_rig.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,13 +34,7 @@ void machine_deleter::operator()(machine_state *m) const {
 
 machine_ptr test_machine_new() {
   machine_ptr m(new machine_state());
-  std::memset(m.get(), 0, sizeof(machine_state));
-  for (int n = 0; n < 256; ++n) {
-    mem_write16(m.get(), uint32_t(n) * 4, uint16_t(0x1100 + n));
-    mem_write16(m.get(), uint32_t(n) * 4 + 2, 0xF000);
-    m->mem[0xF1100 + n] = 0xCF;
-  }
-  m->flags = 0x0202;
+  cpu_rig_reset(m.get());
   m->sregs[SREG_CS] = TEST_CS;
   m->sregs[SREG_DS] = TEST_DS;
   m->sregs[SREG_ES] = TEST_ES;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# bench/cpu/run.sh [BUILD_DIR] - the interpreter's speed on CPUBENCH.COM and,
+# in the same run, DOSBox's (normal core, cycles=max) on the same program.
+# DOSBox's start-up and shut-down are measured with an empty program and
+# taken off its times. Three alternating rounds; medians are printed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+com=$build/bench/cpu/CPUBENCH.COM
+dir=$(mktemp -d -t cpubench-XXXXXX)
+trap 'rm -rf "$dir"' EXIT
+cp "$com" "$dir/CPUBENCH.COM"
+printf '\xB8\x00\x4C\xCD\x21' > "$dir/EMPTY.COM"   # mov ax, 4C00h; int 21h
+
+now() { date +%s.%N; }
+dosbox_time() {
+  local t0 t1
+  t0=$(now)
+  DOSBOX_CORE=normal DOSBOX_CYCLES=max "$root/scripts/dosbox-run.sh" "$dir" "$1" 300
+  t1=$(now)
+  echo "$t1 - $t0" | bc -l
+}
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+ours=() dosbox=() empty=() insns=0
+for round in 1 2 3; do
+  line=$("$build/bench/cpu/cpu_bench" "$com")
+  insns=${line%% *}
+  ours+=("$(echo "$line" | sed -E 's/.* in ([0-9.]+) s.*/\1/')")
+  dosbox+=("$(dosbox_time CPUBENCH.COM)")
+  empty+=("$(dosbox_time EMPTY.COM)")
+done
+o=$(median "${ours[@]}"); d=$(median "${dosbox[@]}"); e=$(median "${empty[@]}")
+net=$(echo "$d - $e" | bc -l)
+printf 'instructions: %d\n' "$insns"
+printf 'quon86:  %.3f s  %.1f M instructions/s\n' "$o" "$(echo "$insns / $o / 1000000" | bc -l)"
+printf 'DOSBox normal core, cycles=max: %.3f s (%.3f s less %.3f s start-up)  %.1f M instructions/s\n' \
+  "$net" "$d" "$e" "$(echo "$insns / $net / 1000000" | bc -l)"
+printf 'ratio: %.2f times DOSBox\n' "$(echo "$net / $o" | bc -l)"

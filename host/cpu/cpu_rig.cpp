@@ -1,0 +1,27 @@
+#include "host/cpu/cpu_rig.h"
+
+#include <cstring>
+
+void cpu_rig_reset(machine_state *m) {
+  std::memset(m->mem, 0, sizeof m->mem);
+  for (uint32_t n = 0; n < 256; ++n) {
+    mem_write16(m, n * 4, uint16_t(0x1100 + n));
+    mem_write16(m, n * 4 + 2, 0xF000);
+    m->mem[0xF1100 + n] = 0xCF;
+  }
+  std::memset(m->regs, 0, sizeof m->regs);
+  std::memset(m->sregs, 0, sizeof m->sregs);
+  m->ip = 0;
+  m->flags = 0x0202;
+  m->seg_override = 0;
+  m->halted = 0;
+  m->irq_count = 0;
+}
+
+void cpu_rig_load_com(machine_state *m, uint16_t seg, const uint8_t *image, size_t size) {
+  if (size > 0xFF00) size = 0xFF00;
+  for (size_t i = 0; i < size; ++i) mem_write8_at(m, seg, uint16_t(0x100 + i), image[i]);
+  for (uint16_t &s : m->sregs) s = seg;
+  m->ip = 0x100;
+  m->regs[REG_SP] = 0xFFFE;
+}

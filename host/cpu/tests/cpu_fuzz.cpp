@@ -1,0 +1,83 @@
+// Fuzz target: random machine states executing random bytes. Every step must
+// return, keep every access inside the record (AddressSanitizer), and leave
+// the state consistent: no segment override outside an instruction, an
+// interrupt queue within its 256 entries.
+//
+// Input: a 32-byte header (registers, segments, IP, flags, queued
+// interrupts, service and port answers), then the code, copied to CS:IP and,
+// when long enough, also over the stack and the vector table.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/cpu/cpu_rig.h"
+#include "host/cpu/machine.h"
+
+namespace {
+
+machine_state *g_m;
+const uint8_t *g_answers;  // header bytes the hooks answer with
+unsigned g_answer_at;
+
+uint8_t next_answer() { return g_answers[g_answer_at++ % 8]; }
+
+int fuzz_service(machine_state *, uint8_t) {
+  static const int results[] = {STEP_CONTINUE, STEP_CONTINUE, STEP_CONTINUE, STEP_YIELD,
+                                STEP_WAIT,     STEP_SLEEP_BASE + 3, STEP_STOP, STEP_CONTINUE};
+  return results[next_answer() & 7];
+}
+uint16_t fuzz_in(machine_state *, uint16_t) { return uint16_t(next_answer() * 0x0101); }
+void fuzz_out(machine_state *, uint16_t, uint16_t) {}
+
+uint16_t word_at(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void check(bool ok, const char *what) {
+  if (!ok) {
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  constexpr size_t HEADER = 32;
+  if (size < HEADER) return 0;
+  if (!g_m) g_m = new machine_state();  // on the heap, so ASan guards its edges
+  machine_state *m = g_m;
+  cpu_rig_reset(m);
+  for (int r = 0; r < 8; ++r) m->regs[r] = word_at(data + 2 * r);
+  for (int s = 0; s < 4; ++s) m->sregs[s] = word_at(data + 16 + 2 * s);
+  m->ip = word_at(data + 24);
+  m->flags = uint16_t(word_at(data + 26) | 0x0002);
+  m->irq_count = data[28] & 7;
+  for (int i = 0; i < m->irq_count; ++i) m->irq_queue[i] = data[29 + i % 3];
+  m->int_service = fuzz_service;
+  m->port_in = fuzz_in;
+  m->port_out = fuzz_out;
+  g_answers = data + 24;
+  g_answer_at = 0;
+
+  const uint8_t *code = data + HEADER;
+  size_t n = size - HEADER;
+  for (size_t i = 0; i < n; ++i) {
+    mem_write8_at(m, m->sregs[SREG_CS], uint16_t(m->ip + i), code[i]);
+    // Long inputs also become stack contents and vectors, so that returns
+    // and interrupts land in fuzzed places.
+    if (n > 64) {
+      mem_write8_at(m, m->sregs[SREG_SS], uint16_t(m->regs[REG_SP] + i), code[n - 1 - i]);
+      if (i < 1024) m->mem[i] = code[(i * 7) % n];
+    }
+  }
+
+  for (int step = 0; step < 4000; ++step) {
+    int r = cpu_step(m, step & 1);
+    check(m->seg_override == 0, "segment override left set after a step");
+    check(m->irq_count >= 0 && m->irq_count <= 256, "interrupt queue count out of range");
+    check(r >= STEP_STOP, "negative step result");
+    if (r == STEP_STOP) break;
+  }
+  return 0;
+}
