@@ -7,11 +7,11 @@
 
 #include "host/cpu/alu.h"
 
-inline void set_cf_of(machine_state *m, bool v) {
+CPU_INLINE void set_cf_of(machine_state *m, bool v) {
   set_flags(m, FLAG_CF | FLAG_OF, v ? FLAG_CF | FLAG_OF : 0);
 }
 
-template <bool Word> inline void alu_mul(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE void alu_mul(machine_state *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     uint32_t p = uint32_t(r[REG_AX]) * v;
@@ -24,7 +24,7 @@ template <bool Word> inline void alu_mul(machine_state *m, uint32_t v) {
   }
 }
 
-template <bool Word> inline void alu_imul(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE void alu_imul(machine_state *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     int32_t p = int32_t(int16_t(r[REG_AX])) * int16_t(v);
@@ -39,7 +39,7 @@ template <bool Word> inline void alu_imul(machine_state *m, uint32_t v) {
 }
 
 // Returns false on a divide error, leaving the registers unchanged.
-template <bool Word> inline bool alu_div(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE bool alu_div(machine_state *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (v == 0) return false;
   if (Word) {
@@ -57,7 +57,7 @@ template <bool Word> inline bool alu_div(machine_state *m, uint32_t v) {
 }
 
 // Signed: quotient truncated towards zero, remainder with the dividend's sign.
-template <bool Word> inline bool alu_idiv(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE bool alu_idiv(machine_state *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     int64_t d = int16_t(v);

@@ -35,12 +35,12 @@ int invalid_opcode(machine_state *m) {
   return STEP_CONTINUE;
 }
 
-int8_t fetch_rel8(machine_state *m) { return int8_t(cpu_fetch8(m)); }
+CPU_INLINE int8_t fetch_rel8(machine_state *m) { return int8_t(cpu_fetch8(m)); }
 
-void jump_rel(machine_state *m, int rel) { m->ip = uint16_t(m->ip + rel); }
+CPU_INLINE void jump_rel(machine_state *m, int rel) { m->ip = uint16_t(m->ip + rel); }
 
 // Condition n of Jcc (70-7F): pairs of a test and its negation.
-bool condition(const machine_state *m, int n) {
+CPU_INLINE bool condition(const machine_state *m, int n) {
   uint16_t f = m->flags;
   bool sf_ne_of = ((f & FLAG_SF) != 0) != ((f & FLAG_OF) != 0);
   bool c;
@@ -57,32 +57,72 @@ bool condition(const machine_state *m, int n) {
   return c != bool(n & 1);
 }
 
-template <int Op, bool Word> void alu_form(machine_state *m, operand_pair p) {
-  uint32_t d = cpu_read_operand(m, p, p.dst), s = cpu_read_operand(m, p, p.src);
-  uint32_t r = alu_apply<Op, Word>(m, d, s);
-  if (Op != ALU_CMP) cpu_write_operand(m, p, p.dst, uint16_t(r));
+// The ModR/M forms 0-3 of an arithmetic group: r/m,reg or reg,r/m.
+template <int Op, bool Word, bool ToReg> CPU_INLINE void alu_modrm(machine_state *m) {
+  operand_pair p = cpu_decode_modrm(m, (ToReg ? VARIANT_TO_REG : 0) | (Word ? VARIANT_WORD : 0));
+  uint8_t reg = ToReg ? p.dst : p.src;
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, ToReg ? p.src : p.dst);
+  if (ToReg) {
+    uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, reg), rm.read());
+    if (Op != ALU_CMP) reg_write<Word>(m, reg, r);
+  } else {
+    uint32_t r = alu_apply<Op, Word>(m, rm.read(), reg_read<Word>(m, reg));
+    if (Op != ALU_CMP) rm.write(r);
+  }
+}
+
+// The accumulator forms 4 and 5: AL,imm8 or AX,imm16.
+template <int Op, bool Word> CPU_INLINE void alu_accumulator(machine_state *m) {
+  uint32_t imm = Word ? cpu_fetch16(m) : cpu_fetch8(m);
+  uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), imm);
+  if (Op != ALU_CMP) reg_write<Word>(m, REG_AX, r);
+}
+
+template <bool Word> CPU_INLINE void test_modrm(machine_state *m) {
+  operand_pair p = cpu_decode_modrm(m, Word ? VARIANT_WORD : 0);
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  alu_logic_flags<Word>(m, rm.read() & reg_read<Word>(m, p.src));
+}
+
+// Both operands are read before either is written.
+template <bool Word> CPU_INLINE void xchg_modrm(machine_state *m) {
+  operand_pair p = cpu_decode_modrm(m, Word ? VARIANT_WORD : 0);
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  uint16_t a = reg_read<Word>(m, p.src), b = rm.read();
+  reg_write<Word>(m, p.src, b);
+  rm.write(a);
+}
+
+template <bool Word, bool ToReg> CPU_INLINE void mov_modrm(machine_state *m) {
+  operand_pair p = cpu_decode_modrm(m, (ToReg ? VARIANT_TO_REG : 0) | (Word ? VARIANT_WORD : 0));
+  if (ToReg) {
+    reg_write<Word>(m, p.dst, resolve_rm<Word>(m, p, p.src).read());
+  } else {
+    resolve_rm<Word>(m, p, p.dst).write(reg_read<Word>(m, p.src));
+  }
 }
 
 // The reg field of a ModR/M byte decoded with d = 0 (the reg operand is the
 // source): the group operation number.
-int group_op(operand_pair p) { return p.src & 7; }
+CPU_INLINE int group_op(operand_pair p) { return p.src & 7; }
 
 // Group 1 (80-83): p's source is replaced by the immediate.
-template <bool Word> void group1(machine_state *m, operand_pair p, uint16_t imm) {
+template <bool Word> CPU_INLINE void group1(machine_state *m, operand_pair p, uint16_t imm) {
   int op = group_op(p);
-  uint32_t d = cpu_read_operand(m, p, p.dst);
-  uint32_t r = alu_apply_dynamic<Word>(m, op, d, imm);
-  if (op != ALU_CMP) cpu_write_operand(m, p, p.dst, uint16_t(r));
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  uint32_t r = alu_apply_dynamic<Word>(m, op, rm.read(), imm);
+  if (op != ALU_CMP) rm.write(r);
 }
 
-template <bool Word> void group2(machine_state *m, operand_pair p, unsigned count) {
-  uint32_t v = cpu_read_operand(m, p, p.dst);
-  uint32_t r = alu_group2<Word>(m, group_op(p), v, count & 0x1F);
-  if (count & 0x1F) cpu_write_operand(m, p, p.dst, uint16_t(r));
+template <bool Word> CPU_INLINE void group2(machine_state *m, operand_pair p, unsigned count) {
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  count &= 0x1F;
+  if (count) rm.write(alu_group2<Word>(m, group_op(p), rm.read(), count));
 }
 
-template <bool Word> void group3(machine_state *m, operand_pair p) {
-  uint32_t v = cpu_read_operand(m, p, p.dst);
+template <bool Word> CPU_INLINE void group3(machine_state *m, operand_pair p) {
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  uint32_t v = rm.read();
   switch (group_op(p)) {
     case 0: {
       uint32_t imm = Word ? cpu_fetch16(m) : cpu_fetch8(m);
@@ -90,8 +130,8 @@ template <bool Word> void group3(machine_state *m, operand_pair p) {
       break;
     }
     case 1: cpu_diag("invalid opcode: GRP3/1"); break;
-    case 2: cpu_write_operand(m, p, p.dst, uint16_t(~v)); break;
-    case 3: cpu_write_operand(m, p, p.dst, uint16_t(alu_neg<Word>(m, v))); break;
+    case 2: rm.write(~v); break;
+    case 3: rm.write(alu_neg<Word>(m, v)); break;
     case 4: alu_mul<Word>(m, v); break;
     case 5: alu_imul<Word>(m, v); break;
     case 6: if (!alu_div<Word>(m, v)) cpu_raise(m, 0); break;
@@ -99,26 +139,26 @@ template <bool Word> void group3(machine_state *m, operand_pair p) {
   }
 }
 
-template <bool Word> void inc_dec(machine_state *m, operand_pair p, bool dec) {
-  uint32_t v = cpu_read_operand(m, p, p.dst);
-  uint32_t r = dec ? flags_dec<Word>(m, v - 1) : flags_inc<Word>(m, v + 1);
-  cpu_write_operand(m, p, p.dst, uint16_t(r));
+template <bool Word> CPU_INLINE void inc_dec(machine_state *m, operand_pair p, bool dec) {
+  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+  uint32_t v = rm.read();
+  rm.write(dec ? flags_dec<Word>(m, v - 1) : flags_inc<Word>(m, v + 1));
 }
 
-void group4(machine_state *m, operand_pair p) {
+CPU_INLINE void group4(machine_state *m, operand_pair p) {
   int op = group_op(p);
   if (op > 1) cpu_diag("invalid grp4 opcode");
   else inc_dec<false>(m, p, op == 1);
 }
 
-void group5(machine_state *m, operand_pair p) {
+CPU_INLINE void group5(machine_state *m, operand_pair p) {
   uint16_t &ip = m->ip;
   uint16_t *sregs = m->sregs;
   switch (group_op(p)) {
     case 0: inc_dec<true>(m, p, false); break;
     case 1: inc_dec<true>(m, p, true); break;
     case 2: {
-      uint16_t target = cpu_read_operand(m, p, p.dst);
+      uint16_t target = resolve_rm<true>(m, p, p.dst).read();
       cpu_push(m, ip);
       ip = target;
       break;
@@ -134,20 +174,20 @@ void group5(machine_state *m, operand_pair p) {
       sregs[SREG_CS] = seg;
       break;
     }
-    case 4: ip = cpu_read_operand(m, p, p.dst); break;
-    case 6: cpu_push(m, cpu_read_operand(m, p, p.dst)); break;
+    case 4: ip = resolve_rm<true>(m, p, p.dst).read(); break;
+    case 6: cpu_push(m, resolve_rm<true>(m, p, p.dst).read()); break;
     default: cpu_diag("invalid grp5 opcode"); break;
   }
 }
 
-void load_far_pointer(machine_state *m, operand_pair p, int sreg) {
+CPU_INLINE void load_far_pointer(machine_state *m, operand_pair p, int sreg) {
   uint32_t at = cpu_operand_linear(m, p.disp, p.src);
   uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
   cpu_write_operand(m, p, p.dst, off);
   m->sregs[sreg] = seg;
 }
 
-uint32_t moffs_linear(machine_state *m) {
+CPU_INLINE uint32_t moffs_linear(machine_state *m) {
   uint16_t off = cpu_fetch16(m);
   return mem_linear(string_source_segment(m), off);
 }
@@ -160,7 +200,7 @@ void port_write(machine_state *m, uint16_t port, uint16_t v) {
   if (m->port_out) m->port_out(m, port, v);
 }
 
-bool is_segment_override(uint8_t op) { return (op & 0xE7) == 0x26; }
+CPU_INLINE bool is_segment_override(uint8_t op) { return (op & 0xE7) == 0x26; }
 
 int run_instructions(machine_state *m, unsigned mode);
 
@@ -207,16 +247,18 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   return STEP_CONTINUE;
 }
 
-#define ALU_GROUP(base, OP)                                                         \
-  case base + 0: alu_form<OP, false>(m, cpu_decode_modrm(m, 0)); break;             \
-  case base + 1: alu_form<OP, true>(m, cpu_decode_modrm(m, 1)); break;              \
-  case base + 2: alu_form<OP, false>(m, cpu_decode_modrm(m, 2)); break;             \
-  case base + 3: alu_form<OP, true>(m, cpu_decode_modrm(m, 3)); break;              \
-  case base + 4: alu_form<OP, false>(m, cpu_decode_alu(m, base + 4)); break;        \
-  case base + 5: alu_form<OP, true>(m, cpu_decode_alu(m, base + 5)); break;
+#define ALU_GROUP(base, OP)                                   \
+  case base + 0: alu_modrm<OP, false, false>(m); break;       \
+  case base + 1: alu_modrm<OP, true, false>(m); break;        \
+  case base + 2: alu_modrm<OP, false, true>(m); break;        \
+  case base + 3: alu_modrm<OP, true, true>(m); break;         \
+  case base + 4: alu_accumulator<OP, false>(m); break;        \
+  case base + 5: alu_accumulator<OP, true>(m); break;
 
-// One instruction, or one prefix of it (then a CHAIN_ result).
-int execute_one(machine_state *m, unsigned mode) {
+// One instruction, or one prefix of it (then a CHAIN_ result). Inlined twice:
+// into cpu_step, the hot path, and into execute_one_outlined for chains and
+// repeat bodies.
+CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
   if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
   if (cpu_on_firmware_stub(m)) return cpu_run_firmware_stub(m);
 
@@ -282,28 +324,14 @@ int execute_one(machine_state *m, unsigned mode) {
       group1<true>(m, p, uint16_t(int8_t(cpu_fetch8(m))));
       break;
     }
-    case 0x84: {
-      operand_pair p = cpu_decode_modrm(m, 0);
-      alu_logic_flags<false>(m, cpu_read_operand(m, p, p.dst) & cpu_read_operand(m, p, p.src));
-      break;
-    }
-    case 0x85: {
-      operand_pair p = cpu_decode_modrm(m, 1);
-      alu_logic_flags<true>(m, cpu_read_operand(m, p, p.dst) & cpu_read_operand(m, p, p.src));
-      break;
-    }
-    case 0x86: case 0x87: {
-      operand_pair p = cpu_decode_modrm(m, op & 1);
-      uint16_t a = cpu_read_operand(m, p, p.src), b = cpu_read_operand(m, p, p.dst);
-      cpu_write_operand(m, p, p.src, b);
-      cpu_write_operand(m, p, p.dst, a);
-      break;
-    }
-    case 0x88: case 0x89: case 0x8A: case 0x8B: {
-      operand_pair p = cpu_decode_modrm(m, op & 3);
-      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
-      break;
-    }
+    case 0x84: test_modrm<false>(m); break;
+    case 0x85: test_modrm<true>(m); break;
+    case 0x86: xchg_modrm<false>(m); break;
+    case 0x87: xchg_modrm<true>(m); break;
+    case 0x88: mov_modrm<false, false>(m); break;
+    case 0x89: mov_modrm<true, false>(m); break;
+    case 0x8A: mov_modrm<false, true>(m); break;
+    case 0x8B: mov_modrm<true, true>(m); break;
     case 0x8C: {
       operand_pair p = cpu_decode_modrm(m, VARIANT_SREG | VARIANT_WORD);
       cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
@@ -387,12 +415,14 @@ int execute_one(machine_state *m, unsigned mode) {
     case 0xC5: load_far_pointer(m, cpu_decode_modrm(m, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); break;
     case 0xC6: {
       operand_pair p = cpu_decode_modrm(m, 0);
-      cpu_write_operand(m, p, p.dst, cpu_fetch8(m));
+      rm_ref<false> rm = resolve_rm<false>(m, p, p.dst);
+      rm.write(cpu_fetch8(m));
       break;
     }
     case 0xC7: {
       operand_pair p = cpu_decode_modrm(m, VARIANT_WORD);
-      cpu_write_operand(m, p, p.dst, cpu_fetch16(m));
+      rm_ref<true> rm = resolve_rm<true>(m, p, p.dst);
+      rm.write(cpu_fetch16(m));
       break;
     }
     case 0xCA: case 0xCB: {
@@ -503,26 +533,38 @@ int execute_one(machine_state *m, unsigned mode) {
 
 #undef ALU_GROUP
 
-// Runs instructions until one completes (prefixes and MOV SS chain the next
-// instruction into the same step without taking interrupts in between).
-int run_instructions(machine_state *m, unsigned mode) {
-  bool own_override = false;
-  int r = STEP_CONTINUE;
-  for (int chained = 0; chained <= MAX_CHAIN; ++chained) {
-    r = execute_one(m, mode);
+[[gnu::noinline]] int execute_one_outlined(machine_state *m, unsigned mode) {
+  return execute_one(m, mode);
+}
+
+// After a prefix or MOV SS: the next instructions of the same step, without
+// interrupts in between, until one completes.
+[[gnu::noinline]] int run_chain(machine_state *m, unsigned mode, int r) {
+  bool own_override = r == CHAIN_OVERRIDE;
+  r = STEP_CONTINUE;
+  for (int chained = 1; chained <= MAX_CHAIN; ++chained) {
+    r = execute_one_outlined(m, mode | MODE_NO_IRQ);
     if (r >= 0) break;
     if (r == CHAIN_OVERRIDE) own_override = true;
-    mode |= MODE_NO_IRQ;
     r = STEP_CONTINUE;
   }
   if (own_override) m->seg_override = 0;
   return r;
 }
 
+int run_instructions(machine_state *m, unsigned mode) {
+  int r = execute_one_outlined(m, mode);
+  if (r >= 0) [[likely]] return r;
+  return run_chain(m, mode, r);
+}
+
 }  // namespace
 
 int cpu_step(machine_state *m, int no_interrupts) {
-  return run_instructions(m, no_interrupts ? MODE_NO_IRQ : 0);
+  unsigned mode = no_interrupts ? MODE_NO_IRQ : 0;
+  int r = execute_one(m, mode);
+  if (r >= 0) [[likely]] return r;
+  return run_chain(m, mode, r);
 }
 
 void cpu_build_tables() {

@@ -7,35 +7,36 @@
 
 #include "host/cpu/alu.h"
 #include "host/cpu/machine.h"
+#include "host/cpu/operand_pair.h"
 
-inline uint16_t string_source_segment(const machine_state *m) {
+CPU_INLINE uint16_t string_source_segment(const machine_state *m) {
   return m->seg_override ? m->sregs[m->seg_override - 1] : m->sregs[SREG_DS];
 }
 
-template <bool Word> inline uint16_t string_step(const machine_state *m) {
+template <bool Word> CPU_INLINE uint16_t string_step(const machine_state *m) {
   return (m->flags & FLAG_DF) ? uint16_t(Word ? -2 : -1) : uint16_t(Word ? 2 : 1);
 }
 
-template <bool Word> inline uint16_t string_read(const machine_state *m, uint16_t seg, uint16_t off) {
+template <bool Word> CPU_INLINE uint16_t string_read(const machine_state *m, uint16_t seg, uint16_t off) {
   return Word ? mem_read16_at(m, seg, off) : mem_read8_at(m, seg, off);
 }
 
-template <bool Word> inline void string_write(machine_state *m, uint16_t seg, uint16_t off, uint16_t v) {
+template <bool Word> CPU_INLINE void string_write(machine_state *m, uint16_t seg, uint16_t off, uint16_t v) {
   if (Word) mem_write16_at(m, seg, off, v);
   else mem_write8_at(m, seg, off, uint8_t(v));
 }
 
-inline uint16_t &reg_si(machine_state *m) { return m->regs[REG_SI]; }
-inline uint16_t &reg_di(machine_state *m) { return m->regs[REG_DI]; }
+CPU_INLINE uint16_t &reg_si(machine_state *m) { return m->regs[REG_SI]; }
+CPU_INLINE uint16_t &reg_di(machine_state *m) { return m->regs[REG_DI]; }
 
-template <bool Word> inline void string_movs(machine_state *m) {
+template <bool Word> CPU_INLINE void string_movs(machine_state *m) {
   uint16_t v = string_read<Word>(m, string_source_segment(m), reg_si(m));
   string_write<Word>(m, m->sregs[SREG_ES], reg_di(m), v);
   reg_si(m) = uint16_t(reg_si(m) + string_step<Word>(m));
   reg_di(m) = uint16_t(reg_di(m) + string_step<Word>(m));
 }
 
-template <bool Word> inline void string_cmps(machine_state *m) {
+template <bool Word> CPU_INLINE void string_cmps(machine_state *m) {
   uint16_t a = string_read<Word>(m, string_source_segment(m), reg_si(m));
   uint16_t b = string_read<Word>(m, m->sregs[SREG_ES], reg_di(m));
   alu_cmp<Word>(m, a, b);
@@ -43,30 +44,30 @@ template <bool Word> inline void string_cmps(machine_state *m) {
   reg_di(m) = uint16_t(reg_di(m) + string_step<Word>(m));
 }
 
-template <bool Word> inline void string_stos(machine_state *m) {
+template <bool Word> CPU_INLINE void string_stos(machine_state *m) {
   string_write<Word>(m, m->sregs[SREG_ES], reg_di(m), m->regs[REG_AX]);
   reg_di(m) = uint16_t(reg_di(m) + string_step<Word>(m));
 }
 
-template <bool Word> inline void string_lods(machine_state *m) {
+template <bool Word> CPU_INLINE void string_lods(machine_state *m) {
   uint16_t v = string_read<Word>(m, string_source_segment(m), reg_si(m));
   if (Word) m->regs[REG_AX] = v;
   else set_reg8(m, REG_AX, uint8_t(v));
   reg_si(m) = uint16_t(reg_si(m) + string_step<Word>(m));
 }
 
-template <bool Word> inline void string_scas(machine_state *m) {
+template <bool Word> CPU_INLINE void string_scas(machine_state *m) {
   uint16_t b = string_read<Word>(m, m->sregs[SREG_ES], reg_di(m));
   alu_cmp<Word>(m, m->regs[REG_AX] & width_mask<Word>, b);
   reg_di(m) = uint16_t(reg_di(m) + string_step<Word>(m));
 }
 
-inline bool is_string_opcode(uint8_t op) {
+CPU_INLINE bool is_string_opcode(uint8_t op) {
   return (op >= 0xA4 && op <= 0xA7) || (op >= 0xAA && op <= 0xAF);
 }
 
 // Executes one string instruction given its opcode (one of A4-A7, AA-AF).
-inline void string_execute(machine_state *m, uint8_t op) {
+CPU_INLINE void string_execute(machine_state *m, uint8_t op) {
   switch (op) {
     case 0xA4: string_movs<false>(m); break;
     case 0xA5: string_movs<true>(m); break;

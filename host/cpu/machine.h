@@ -6,6 +6,7 @@
 // machines as they like; the application keeps exactly one.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "host/pc/devices.h"
@@ -107,12 +108,14 @@ inline uint16_t cpu_pop(machine_state *m) {
   return v;
 }
 // Byte registers: AL, CL, DL, BL are the low bytes of AX..BX, AH..BH the high.
+// The host is little-endian, so byte register r is byte (r & 3) * 2 + (r >> 2)
+// of the register array: one indexed access, no branch.
+static_assert(std::endian::native == std::endian::little, "byte registers assume a little-endian host");
 inline uint8_t reg8(const machine_state *m, int r) {
-  return r < 4 ? uint8_t(m->regs[r]) : uint8_t(m->regs[r - 4] >> 8);
+  return reinterpret_cast<const uint8_t *>(m->regs)[((r & 3) << 1) | ((r >> 2) & 1)];
 }
 inline void set_reg8(machine_state *m, int r, uint8_t v) {
-  if (r < 4) m->regs[r] = uint16_t((m->regs[r] & 0xFF00) | v);
-  else m->regs[r - 4] = uint16_t((m->regs[r - 4] & 0x00FF) | (v << 8));
+  reinterpret_cast<uint8_t *>(m->regs)[((r & 3) << 1) | ((r >> 2) & 1)] = v;
 }
 
 // Queues an interrupt; a request beyond 256 pending entries is dropped.

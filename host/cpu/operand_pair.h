@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// For the small helpers of the instruction handlers: inlined into the one
+// dispatch switch, so that no instruction pays for calls inside it.
+#define CPU_INLINE [[gnu::always_inline]] inline
+
 // Operand codes.
 enum : uint8_t {
   OPND_REG16 = 0,     // 0-7: AX..DI

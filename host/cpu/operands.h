@@ -10,18 +10,18 @@
 #include "host/cpu/operand_pair.h"
 
 // Instruction stream reads at CS:IP; each advances IP.
-inline uint8_t cpu_fetch8(machine_state *m) {
+CPU_INLINE uint8_t cpu_fetch8(machine_state *m) {
   uint8_t v = mem_read8_at(m, m->sregs[SREG_CS], m->ip);
   m->ip = uint16_t(m->ip + 1);
   return v;
 }
-inline uint16_t cpu_fetch16(machine_state *m) {
+CPU_INLINE uint16_t cpu_fetch16(machine_state *m) {
   uint16_t lo = cpu_fetch8(m);
   return uint16_t(lo | (cpu_fetch8(m) << 8));
 }
 
 // Reads the ModR/M byte and its displacement at CS:IP.
-inline operand_pair cpu_decode_modrm(machine_state *m, int variant) {
+CPU_INLINE operand_pair cpu_decode_modrm(machine_state *m, int variant) {
   operand_pair p = cpu_decode_table[(variant << 8) | cpu_fetch8(m)];
   switch (p.disp) {
     case DISP_NONE: break;
@@ -34,19 +34,19 @@ inline operand_pair cpu_decode_modrm(machine_state *m, int variant) {
 
 // The accumulator forms of the arithmetic groups (opcode AND 7 = 4 or 5):
 // AL, imm8 or AX, imm16.
-inline operand_pair cpu_decode_alu(machine_state *m, uint8_t opcode) {
+CPU_INLINE operand_pair cpu_decode_alu(machine_state *m, uint8_t opcode) {
   if (opcode & 1) return {OPND_IMM16, OPND_REG16, cpu_fetch16(m), 0};
   return {OPND_IMM8, OPND_REG8, cpu_fetch8(m), 0};
 }
 
-inline bool opnd_is_memory(uint8_t code) {
+CPU_INLINE bool opnd_is_memory(uint8_t code) {
   return (code >= OPND_MEM16 && code < OPND_REG8) || code == OPND_DIRECT8 ||
          code == OPND_DIRECT16 || (code >= OPND_MEM8 && code < OPND_IMM8);
 }
 
 // The offset of a memory operand (base registers + displacement, mod 64 KiB);
 // 0 for any other code (which is what LEA stores for a register operand).
-inline uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint8_t code) {
+CPU_INLINE uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint8_t code) {
   const uint16_t *r = m->regs;
   uint16_t base;
   switch (code & 0x3F) {
@@ -66,7 +66,7 @@ inline uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint
 
 // The segment a memory operand uses: the override when there is one, else SS
 // for the BP-based forms and DS for the rest.
-inline uint16_t cpu_operand_segment(const machine_state *m, uint8_t code) {
+CPU_INLINE uint16_t cpu_operand_segment(const machine_state *m, uint8_t code) {
   if (m->seg_override) return m->sregs[m->seg_override - 1];
   uint8_t form = code & 7;
   bool bp_based = code != OPND_DIRECT8 && code != OPND_DIRECT16 &&
@@ -74,12 +74,12 @@ inline uint16_t cpu_operand_segment(const machine_state *m, uint8_t code) {
   return m->sregs[bp_based ? SREG_SS : SREG_DS];
 }
 
-inline uint32_t cpu_operand_linear(const machine_state *m, int32_t disp, uint8_t code) {
+CPU_INLINE uint32_t cpu_operand_linear(const machine_state *m, int32_t disp, uint8_t code) {
   return mem_linear(cpu_operand_segment(m, code), cpu_effective_address(m, disp, code));
 }
 
 // Reads any operand code; byte codes give their value zero-extended.
-inline uint16_t cpu_read_operand(const machine_state *m, operand_pair p, uint8_t code) {
+CPU_INLINE uint16_t cpu_read_operand(const machine_state *m, operand_pair p, uint8_t code) {
   if (code < OPND_MEM16) return m->regs[code];
   if (code >= OPND_REG8 && code < OPND_DIRECT8) return reg8(m, code - OPND_REG8);
   switch (code) {
@@ -97,7 +97,7 @@ inline uint16_t cpu_read_operand(const machine_state *m, operand_pair p, uint8_t
 
 // Writes any operand code; byte codes store the low 8 bits. Immediates and
 // the nonexistent segment registers discard the value.
-inline void cpu_write_operand(machine_state *m, operand_pair p, uint8_t code, uint16_t v) {
+CPU_INLINE void cpu_write_operand(machine_state *m, operand_pair p, uint8_t code, uint16_t v) {
   if (code < OPND_MEM16) {
     m->regs[code] = v;
   } else if (code >= OPND_REG8 && code < OPND_DIRECT8) {
@@ -109,4 +109,44 @@ inline void cpu_write_operand(machine_state *m, operand_pair p, uint8_t code, ui
   } else if (code >= OPND_SREG && code < OPND_SREG + 4) {
     m->sregs[code - OPND_SREG] = v;
   }
+}
+
+// --- Fast access for the ModR/M forms ----------------------------------------
+// With the width known at compile time, the reg operand is always a register
+// and the r/m operand is a register or one linear address, resolved once for
+// both the read and the write of a read-modify-write instruction.
+
+template <bool Word> CPU_INLINE bool opnd_is_register(uint8_t code) {
+  return Word ? code < OPND_MEM16 : (code & 0xF8) == OPND_REG8;
+}
+
+template <bool Word> CPU_INLINE uint16_t reg_read(const machine_state *m, uint8_t code) {
+  return Word ? m->regs[code & 7] : reg8(m, code & 7);
+}
+
+template <bool Word> CPU_INLINE void reg_write(machine_state *m, uint8_t code, uint32_t v) {
+  if (Word) m->regs[code & 7] = uint16_t(v);
+  else set_reg8(m, code & 7, uint8_t(v));
+}
+
+template <bool Word> struct rm_ref {
+  machine_state *m;
+  uint32_t lin;
+  uint8_t code;
+  bool mem;
+
+  CPU_INLINE uint16_t read() const {
+    if (!mem) return reg_read<Word>(m, code);
+    return Word ? mem_read16(m, lin) : mem_read8(m, lin);
+  }
+  CPU_INLINE void write(uint32_t v) const {
+    if (!mem) reg_write<Word>(m, code, v);
+    else if (Word) mem_write16(m, lin, uint16_t(v));
+    else mem_write8(m, lin, uint8_t(v));
+  }
+};
+
+template <bool Word> CPU_INLINE rm_ref<Word> resolve_rm(machine_state *m, operand_pair p, uint8_t code) {
+  if (opnd_is_register<Word>(code)) return {m, 0, code, false};
+  return {m, cpu_operand_linear(m, p.disp, code), code, true};
 }
