@@ -18,7 +18,8 @@ int unsupported(machine_state *m) {
 }
 
 uint8_t scale_up(uint8_t v6) { return uint8_t((v6 & 63) * 255 / 63); }
-uint8_t scale_down(uint8_t v8) { return uint8_t(v8 * 63 / 255); }
+// Rounded, so that a 6-bit value reads back as it was set.
+uint8_t scale_down(uint8_t v8) { return uint8_t((v8 * 63 + 127) / 255); }
 
 void set_mode(machine_state *m) {
   m->dev.video_mode = reg_al(m) & 0x7F;

@@ -81,7 +81,9 @@ void load_com(machine_state *m, int handle) {
   m->ip = 0x100;
   m->regs[REG_SP] = 0xFFFE;
   int64_t n = read_at(m, handle, 0, m->mem + LOAD_LINEAR, COM_MAX);
-  mem_write16_at(m, PSP_SEGMENT, 0xFFFE, 0);  // a final RET returns to the INT 20h at PSP:0000
+  // A final RET returns to the INT 20h at PSP:0000 through a zero word on the
+  // stack, where the image leaves room for it.
+  if (n <= int64_t(COM_MAX) - 2) mem_write16_at(m, PSP_SEGMENT, 0xFFFE, 0);
   std::fprintf(stderr, "wrote %d bytes to %d\n", int(n), int(LOAD_LINEAR));
 }
 
