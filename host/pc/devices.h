@@ -61,9 +61,9 @@ struct dos_state {
   bool developer_mode;
   // Developer-mode warning box (the front end shows it); null writes to stderr.
   void (*warning_hook)(const char *title, const char *text);
-  // Gets what the program writes to standard output and error (handles 1
-  // and 2) besides the screen; null when nobody listens.
-  void (*stdout_hook)(void *ctx, const char *bytes, int count);
+  // Gets what the program writes to standard output (handle 1) and standard
+  // error (2) besides the screen; null when nobody listens.
+  void (*stdout_hook)(void *ctx, int handle, const char *bytes, int count);
   void *stdout_ctx;
 };
 

@@ -88,10 +88,10 @@ void copy_in(const machine_state *m, uint32_t linear, uint8_t *bytes, int32_t n)
 
 }  // namespace
 
-void dos_console_write(machine_state *m, const uint8_t *bytes, int count) {
+void dos_console_write(machine_state *m, int handle, const uint8_t *bytes, int count) {
   for (int i = 0; i < count; i++) text_teletype(m, bytes[i]);
   if (m->dev.dos.stdout_hook && count > 0)
-    m->dev.dos.stdout_hook(m->dev.dos.stdout_ctx, reinterpret_cast<const char *>(bytes), count);
+    m->dev.dos.stdout_hook(m->dev.dos.stdout_ctx, handle, reinterpret_cast<const char *>(bytes), count);
 }
 
 bool dos_is_device_handle(int handle) { return handle >= 0 && handle < DOS_FIRST_FILE_HANDLE; }
@@ -183,7 +183,7 @@ int32_t dos_write(machine_state *m, int handle, uint32_t linear, uint16_t count)
   uint8_t buf[65536];
   copy_in(m, linear, buf, count);
   if (dos_is_device_handle(handle)) {
-    if (handle <= 2) dos_console_write(m, buf, count);
+    if (handle <= 2) dos_console_write(m, handle == 2 ? 2 : 1, buf, count);
     return count;
   }
   dos_file *f = dos_file_of(m, handle);

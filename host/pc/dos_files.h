@@ -35,8 +35,8 @@ int dos_truncate(machine_state *m, int handle);
 // whence 0 start, 1 current, 2 end; returns 0 and the new position, or -1.
 int dos_seek(machine_state *m, int handle, int32_t offset, int whence, uint32_t *position);
 
-// Standard output on the console: the screen's teleprinter, and the stdout hook.
-void dos_console_write(machine_state *m, const uint8_t *bytes, int count);
+// Output on the console through handle 1 or 2: the screen's teleprinter, and the stdout hook.
+void dos_console_write(machine_state *m, int handle, const uint8_t *bytes, int count);
 
 // Delete and rename with DOS error codes (0 on success).
 int dos_delete(machine_state *m, const char *dos_name);

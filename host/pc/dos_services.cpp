@@ -44,8 +44,9 @@ int dos_open_service(machine_state *m, bool create) {
   }
   int handle = dos_open(m, name, create ? DOS_OPEN_CREATE : reg_al(m));
   if (handle < 0) {
+    // DOS's own codes: 3 for a missing directory, 4 for a full table, else 2.
     std::fprintf(stderr, create ? "creat: file not found: %s\n" : "open: file not found: %s\n", name);
-    return fail(m, DOS_ERR_FILE_NOT_FOUND);
+    return fail(m, m->dev.dos.last_error ? m->dev.dos.last_error : DOS_ERR_FILE_NOT_FOUND);
   }
   m->regs[REG_AX] = uint16_t(handle);
   return succeed(m);
@@ -231,11 +232,11 @@ void print_dollar_string(machine_state *m) {
     if (c == '$') break;
     text[n++] = c;
     if (n == int(sizeof text)) {
-      dos_console_write(m, text, n);
+      dos_console_write(m, 1, text, n);
       n = 0;
     }
   }
-  dos_console_write(m, text, n);
+  dos_console_write(m, 1, text, n);
   set_al(m, '$');
 }
 
@@ -252,7 +253,7 @@ int dos_service(machine_state *m) {
     case 0x02:
     case 0x06: {
       uint8_t c = reg_dl(m);
-      dos_console_write(m, &c, 1);
+      dos_console_write(m, 1, &c, 1);
       set_al(m, c);
       return STEP_CONTINUE;
     }
@@ -326,6 +327,10 @@ int dos_service(machine_state *m) {
     case 0x62: m->regs[REG_BX] = PSP_SEGMENT; return STEP_CONTINUE;
     case 0x56: return dos_rename_service(m);
     case 0x59: extended_error(m); return STEP_CONTINUE;
+    case 0x67:
+      // Set handle count: the table grows by itself up to its limit.
+      if (m->regs[REG_BX] > DOS_FIRST_FILE_HANDLE + DOS_MAX_FILE_SLOTS) return fail(m, DOS_ERR_TOO_MANY_FILES);
+      return succeed(m);
     case 0x71:
       // No long-file-name services: DOS answers with AX = 7100h and CF set.
       m->regs[REG_AX] = 0x7100;

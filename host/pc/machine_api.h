@@ -100,6 +100,10 @@ bool machine_stopped(const machine_state *m);
 // AL of the program's last INT 21h AH=4Ch, or -1.
 int machine_exit_code(const machine_state *m);
 
+// True while the machine is halted and no interrupt it could take is
+// queued (with IF clear only vector 2 wakes it): running it would do nothing.
+bool machine_halted_idle(const machine_state *m);
+
 // One timer tick, with the machine owned by the caller: the tick hook (GIF
 // capture), clock_ms += one period, key auto-repeat at now_ms, interrupt 8.
 // The real-time timer and the virtual-time runner both come here.
@@ -141,9 +145,9 @@ machine_video_state machine_video(const machine_state *m);
 // consumers other than the audio callback.
 int machine_take_speaker_events(machine_state *m, speaker_event *out, int max);
 
-// Lets `hook` see everything the program writes to standard output and
-// standard error (it is shown on the screen as well); null to stop.
-void machine_set_stdout_hook(machine_state *m, void (*hook)(void *ctx, const char *bytes, int count),
+// Lets `hook` see everything the program writes to standard output (handle
+// 1) and standard error (2); it is shown on the screen as well. Null to stop.
+void machine_set_stdout_hook(machine_state *m, void (*hook)(void *ctx, int handle, const char *bytes, int count),
                              void *ctx);
 
 // Settings and hooks the front end and the recorders plug in.

@@ -150,7 +150,7 @@ void machine_set_overlay(machine_state *m, bool (*is_open)(machine_state *), voi
   m->dev.overlay_step = step;
 }
 
-void machine_set_stdout_hook(machine_state *m, void (*hook)(void *, const char *, int), void *ctx) {
+void machine_set_stdout_hook(machine_state *m, void (*hook)(void *, int, const char *, int), void *ctx) {
   m->dev.dos.stdout_hook = hook;
   m->dev.dos.stdout_ctx = ctx;
 }

@@ -33,7 +33,7 @@ bool run_to_tick(machine_state *m) {
       vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
       continue;
     }
-    if (m->halted && m->irq_count == 0) {
+    if (machine_halted_idle(m)) {
       vc->tick_pos = period;  // idle until the timer interrupt
       continue;
     }
@@ -67,6 +67,12 @@ void deliver_tick(machine_state *m) {
 }
 
 }  // namespace
+
+bool machine_halted_idle(const machine_state *m) {
+  if (!m->halted) return false;
+  if (m->irq_count == 0) return true;
+  return !(m->flags & FLAG_IF) && m->irq_queue[0] != 2;
+}
 
 void timer_tick(machine_state *m, uint32_t now_ms) {
   if (m->dev.tick_hook) m->dev.tick_hook(m, m->dev.tick_ctx);

@@ -182,7 +182,7 @@ TEST(DosOpen, ModesCreateTruncateAndRefuseWrites) {
   bool carry;
   EXPECT_EQ(open_name(t, 0x3D00, "MISSING.TXT", &carry), 2);
   EXPECT_TRUE(carry);
-  EXPECT_EQ(open_name(t, 0x3C00, "NODIR\\NEW.TXT", &carry), 2);
+  EXPECT_EQ(open_name(t, 0x3C00, "NODIR\\NEW.TXT", &carry), 3);  // as DOS: path not found
   EXPECT_TRUE(carry);
   t.make_dir("adir");
   EXPECT_EQ(open_name(t, 0x3D00, "ADIR", &carry), 2);  // a directory is not a file
@@ -192,7 +192,7 @@ TEST(DosOpen, ModesCreateTruncateAndRefuseWrites) {
 TEST(DosHandles, StandardDevicesAndFilesHaveTheirOwnHandles) {
   pc_test_machine t;
   std::string seen;
-  machine_set_stdout_hook(t.m, [](void *ctx, const char *b, int n) { static_cast<std::string *>(ctx)->append(b, size_t(n)); }, &seen);
+  machine_set_stdout_hook(t.m, [](void *ctx, int, const char *b, int n) { static_cast<std::string *>(ctx)->append(b, size_t(n)); }, &seen);
   t.write_file("f.txt", "file");
   uint16_t h = must_open(t, 0x3D00, "F.TXT");
   EXPECT_EQ(h, DOS_FIRST_FILE_HANDLE);  // the first file, after the five standard handles
@@ -253,8 +253,11 @@ TEST(DosHandles, TableGrowsBeyondSixteenAndStopsAt256) {
   while (handles.size() < 256) handles.push_back(must_open(t, 0x3D00, "F.TXT"));
   EXPECT_EQ(t->dev.dos.file_table_size, 256);
   bool carry;
-  EXPECT_EQ(open_name(t, 0x3D00, "F.TXT", &carry), 2);
+  EXPECT_EQ(open_name(t, 0x3D00, "F.TXT", &carry), 4);  // too many open files
   EXPECT_TRUE(carry);
+  t->regs[REG_BX] = 300;  // asking for more handles does not help
+  t.dos(0x6700);
+  EXPECT_TRUE(t.carry());
 }
 
 TEST(DosFiles, ZeroLengthWriteTruncatesAndSeeksMove) {

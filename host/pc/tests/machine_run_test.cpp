@@ -38,6 +38,27 @@ TEST(MachineRun, HaltedProgramWakesAtEveryTickAndStops) {
   EXPECT_EQ(machine_run_ticks(t.m, 3), 0);           // a stopped program stays stopped
 }
 
+// A sleep ends at the next tick, as the real executor's does when the
+// timer wakes it: one tick per one-second sleep.
+TEST(MachineRun, SleepsEndAtTheNextTick) {
+  pc_test_machine t;
+  load(t, "SLEEPTICKS.COM", "3");
+  EXPECT_TRUE(machine_run_until_stopped(t.m, 100));
+  EXPECT_EQ(mem_read16(t.m, 0xB8000), 12);  // ticks
+  EXPECT_EQ(mem_read16(t.m, 0xB8002), 12);  // sleeps
+  EXPECT_EQ(t->dev.vclock.ticks, 12);
+}
+
+TEST(MachineRun, HaltWithInterruptsOffStaysHaltedThroughTicks) {
+  pc_test_machine t;
+  load(t, "HALTOFF.COM");
+  EXPECT_EQ(machine_run_ticks(t.m, 5), 5);
+  EXPECT_TRUE(t->halted);
+  EXPECT_FALSE(machine_stopped(t.m));
+  EXPECT_EQ(t->irq_count, 5);  // the timer's requests wait for IF
+  EXPECT_TRUE(machine_halted_idle(t.m));
+}
+
 TEST(MachineRun, WaitingForAKeyIdlesAtTheServiceUntilOneIsPressed) {
   pc_test_machine t;
   load(t, "KEYS.COM");
@@ -104,7 +125,7 @@ TEST(MachineRun, StartUpCommandsRunEarlierProgramsToCompletion) {
   install(t, "HELLO.COM");
   install(t, "KEYS.COM");
   std::string out;
-  machine_set_stdout_hook(t.m, [](void *ctx, const char *b, int n) { static_cast<std::string *>(ctx)->append(b, size_t(n)); }, &out);
+  machine_set_stdout_hook(t.m, [](void *ctx, int, const char *b, int n) { static_cast<std::string *>(ctx)->append(b, size_t(n)); }, &out);
   const char *commands[] = {"hello.com", "KEYS.COM"};
   ASSERT_EQ(machine_run_commands(t.m, commands, 2, "WORLD.KRA"), MACHINE_OK);
   EXPECT_EQ(out, "Hello from DOS\r\n");

@@ -1,0 +1,151 @@
+// The executor thread's slices and the timer's ticks in real time.
+#include "host/cpu/executor.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <climits>
+
+#include "host/cpu/machine.h"
+#include "host/pc/machine_api.h"
+
+namespace {
+
+constexpr int WAIT_MS = 20;
+constexpr int32_t BUDGET_FLOOR = 524;  // slices do not shrink below about 525 instructions
+constexpr int32_t BUDGET_CEILING = INT32_MAX / 20;
+
+uint32_t sdl_now_ms() { return SDL_GetTicks(); }
+
+// Slices that finish within 1 ms grow by 1/19; slices over 4 ms shrink by 1/20.
+void tune_budget(executor_state *e, uint32_t elapsed) {
+  int64_t b = e->slice_budget;
+  if (elapsed <= 1) b = b * 20 / 19;
+  else if (elapsed > 4 && b > BUDGET_FLOOR) b = b * 19 / 20;
+  e->slice_budget = int32_t(b < BUDGET_CEILING ? b : BUDGET_CEILING);
+}
+
+}  // namespace
+
+void executor_init(executor_state *e, machine_state *m) {
+  e->m = m;
+  e->lock_waiters = 0;
+  e->running = false;
+  e->fast_forward = false;
+  e->tick_start_ms = 0;
+  e->tick_accum_ms = 0;
+  e->slice_budget = EXECUTOR_FIRST_BUDGET;
+  if (!e->now_ms) e->now_ms = sdl_now_ms;
+}
+
+void executor_lock(executor_state *e) {
+  e->lock_waiters.fetch_add(1);
+  e->machine_lock.lock();
+  e->lock_waiters.fetch_sub(1);
+}
+
+void executor_unlock(executor_state *e) {
+  e->machine_cond.notify_all();
+  e->machine_lock.unlock();
+}
+
+int executor_slice(executor_state *e) {
+  machine_state *m = e->m;
+  uint32_t slice_start = e->now_ms();
+  if (m->dev.overlay_open && m->dev.overlay_open(m)) {
+    if (m->dev.overlay_step) m->dev.overlay_step(m);
+    return WAIT_MS;
+  }
+  if (machine_halted_idle(m)) return EXECUTOR_IDLE;  // until an interrupt arrives
+  const uint32_t end = m->insn_count + uint32_t(e->slice_budget);
+  for (;;) {
+    uint32_t before = m->insn_count++;
+    // The slice ends at its budget, unless a game-port measurement is running
+    // (which gets a bounded extension, so it cannot hold the machine forever).
+    int32_t over = int32_t(before - end);
+    if (over >= 0 && (m->joy_pending == 0 || over >= MACHINE_JOY_SLACK)) {
+      tune_budget(e, e->now_ms() - slice_start);
+      return 0;
+    }
+    int r = cpu_step(m, 0);
+    if (r == STEP_CONTINUE) continue;
+    if (r == STEP_STOP) {
+      e->running = false;
+      return 0;
+    }
+    if (r == STEP_YIELD) return m->halted ? 0 : EXECUTOR_IDLE;  // a service waits for input
+    m->insn_count = 0;
+    return r < STEP_SLEEP_BASE ? WAIT_MS : r - STEP_SLEEP_BASE;
+  }
+}
+
+int executor_main(void *arg) {
+  auto *e = static_cast<executor_state *>(arg);
+  while (e->running) {
+    std::unique_lock<std::mutex> hold(e->machine_lock);
+    // Waiting timer ticks and frames go first.
+    e->machine_cond.wait(hold, [e] { return e->lock_waiters.load() == 0; });
+    int sleep_ms = executor_slice(e);
+    e->machine_cond.notify_all();
+    if (sleep_ms > 0 && e->fast_forward) {
+      // Fast forward: the wait is a whole tick, delivered at once.
+      e->m->clock_ms += TIMER_PERIOD_MS;
+      cpu_raise(e->m, 0x08);
+    } else if (sleep_ms > 0) {
+      // Any broadcast (a tick, a frame, a key) ends the wait early.
+      e->machine_cond.wait_for(hold, std::chrono::milliseconds(sleep_ms));
+    } else if (sleep_ms == EXECUTOR_IDLE) {
+      // Only a tick, a frame or a key can wake the machine, and each broadcasts.
+      e->machine_cond.wait_for(hold, std::chrono::milliseconds(WAIT_MS));
+    }
+  }
+  return 0;
+}
+
+void executor_stop(executor_state *e) {
+  executor_lock(e);
+  e->running = false;
+  executor_unlock(e);
+}
+
+bool executor_start(executor_state *e) {
+  e->running = true;
+  SDL_Thread *thread = SDL_CreateThread(executor_main, "KRA Executor", e);
+  if (!thread) {
+    e->running = false;
+    return false;
+  }
+  SDL_DetachThread(thread);
+  return true;
+}
+
+uint32_t timer_catch_up(executor_state *e, uint32_t call_start) {
+  machine_state *m = e->m;
+  timer_tick(m, e->now_ms());
+  m->dev.tick_host_ms = e->now_ms();
+  e->tick_accum_ms += TIMER_PERIOD_MS;
+  auto next = [&] { return int64_t(e->tick_accum_ms + TIMER_PERIOD_MS) - int64_t(call_start - e->tick_start_ms); };
+  while (next() <= 0) {  // fallen behind: the missed ticks now, back to back
+    timer_tick(m, e->now_ms());
+    e->tick_accum_ms += TIMER_PERIOD_MS;
+  }
+  return uint32_t(next());
+}
+
+uint32_t timer_callback(uint32_t, void *arg) {
+  auto *e = static_cast<executor_state *>(arg);
+  if (!e->running) return 0;
+  uint32_t call_start = e->now_ms();
+  executor_lock(e);
+  uint32_t next = timer_catch_up(e, call_start);
+  executor_unlock(e);
+  return next;
+}
+
+bool timer_start(executor_state *e) {
+  executor_lock(e);
+  e->tick_start_ms = e->now_ms();
+  e->tick_accum_ms = 0;
+  executor_unlock(e);
+  return SDL_AddTimer(TIMER_FIRST_INTERVAL_MS, timer_callback, e) != 0;
+}
