@@ -156,14 +156,22 @@ bool apply_board_entry(parse_context &c, const source_entry &e, kra_board &b, bo
   return c.fail(e.line, "unknown board setting \"" + e.key + "\"");
 }
 
+// A field that names another stat by the cell it stands on, resolved once
+// every stat has its number.
+enum class stat_link { shares, follower, leader };
+struct position_ref {
+  stat_link field;
+  long x, y;
+  int line;
+};
+
 struct stat_build {
   kra_stat s;
   int line = 0;
   bool has_script = false;
   bool has_shares = false;
-  bool share_by_position = false;
-  long share_x = 0, share_y = 0;
   int share_line = 0;
+  std::vector<position_ref> refs;
 };
 
 bool read_script_file(parse_context &c, int line, const std::string &name, std::vector<uint8_t> &script) {
@@ -187,6 +195,11 @@ bool read_script_file(parse_context &c, int line, const std::string &name, std::
 bool apply_stat_entry(parse_context &c, const source_entry &e, stat_build &sb) {
   kra_stat &s = sb.s;
   long v, a;
+  if ((e.key == "follower" || e.key == "leader") && e.rest.find(',') != std::string::npos) {
+    position_ref r{e.key == "follower" ? stat_link::follower : stat_link::leader, 0, 0, e.line};
+    sb.refs.push_back(r);
+    return value_pair(c, e.line, e.key, e.rest, 0, 255, sb.refs.back().x, sb.refs.back().y);
+  }
   for (const auto &f : STAT_I16)
     if (e.key == f.key)
       return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) && ((s.*f.member = static_cast<int16_t>(v)), true);
@@ -217,8 +230,8 @@ bool apply_stat_entry(parse_context &c, const source_entry &e, stat_build &sb) {
     sb.has_shares = true;
     sb.share_line = e.line;
     if (e.rest.find(',') != std::string::npos) {
-      sb.share_by_position = true;
-      return value_pair(c, e.line, e.key, e.rest, 0, 255, sb.share_x, sb.share_y);
+      sb.refs.push_back({stat_link::shares, 0, 0, e.line});
+      return value_pair(c, e.line, e.key, e.rest, 0, 255, sb.refs.back().x, sb.refs.back().y);
     }
     return value_number(c, e.line, e.key, e.rest, 1, 32768, v) && ((s.data_len = static_cast<int16_t>(-v)), true);
   }
@@ -319,12 +332,15 @@ bool build_stats(parse_context &c, const source_board &src, const std::map<uint3
   if (stats.size() > 32768) return c.fail(src.line, "a board holds at most 32768 stats");
   for (stat_build &sb : stats) {
     if (sb.has_script && sb.has_shares) return c.fail(sb.share_line, "a stat has its own script or shares one, not both");
-    if (sb.share_by_position) {
+    for (const position_ref &r : sb.refs) {
       long found = -1;
       for (size_t k = 0; k < stats.size() && found < 0; k++)
-        if (stats[k].s.x == sb.share_x && stats[k].s.y == sb.share_y) found = static_cast<long>(k);
-      if (found <= 0) return c.fail(sb.share_line, "no stat (other than the player) stands at that position");
-      sb.s.data_len = static_cast<int16_t>(-found);
+        if (stats[k].s.x == r.x && stats[k].s.y == r.y) found = static_cast<long>(k);
+      if (found <= 0) return c.fail(r.line, "no stat (other than the player) stands at that position");
+      int16_t &field = r.field == stat_link::shares ? sb.s.data_len
+                       : r.field == stat_link::follower ? sb.s.follower
+                                                        : sb.s.leader;
+      field = static_cast<int16_t>(r.field == stat_link::shares ? -found : found);
     }
     if (sb.has_script) {
       if (sb.s.script.size() > 32767) return c.fail(sb.line, "the script is longer than 32767 bytes");

@@ -96,6 +96,25 @@ TEST(TextMeaning, LegendMapAndStatsMakeTheBoard) {
   EXPECT_EQ(b.stats[5].cycle, 0);
 }
 
+TEST(TextMeaning, StatsNameEachOtherByTheirCells) {
+  // a centipede: the head leads, each segment follows the one before it
+  kra_world w = parse_ok("board \"b\"\n  'H' = HEAD\n  'o' = SEGMENT\n  '@' = PLAYER\n" + map_of({"@", "", " ooH"}) +
+                         "  stat 4,3\n    follower = 3,3\n  stat 3,3\n    leader = 4,3\n    follower = 2,3\n"
+                         "  stat 2,3\n    leader = 3,3\n");
+  const auto &st = w.boards[0].stats;
+  ASSERT_EQ(st.size(), 4u);
+  EXPECT_EQ(st[1].follower, 2);
+  EXPECT_EQ(st[1].leader, -1);
+  EXPECT_EQ(st[2].leader, 1);
+  EXPECT_EQ(st[2].follower, 3);
+  EXPECT_EQ(st[3].leader, 2);
+  EXPECT_EQ(st[3].follower, -1);
+  kra_world bad;
+  std::string error;
+  EXPECT_FALSE(world_text_parse("board \"b\"\n  stat 4,3\n    follower = 9,9\n", "t.krt", bad, error));
+  EXPECT_NE(error.find("t.krt:3: no stat (other than the player) stands at that position"), std::string::npos) << error;
+}
+
 TEST(TextMeaning, ListedStatsAreExactlyTheOnesWritten) {
   kra_world w = parse_ok("board \"b\"\n  stats = listed\n  'L' = LION\n" + map_of({"L L"}) + "  stat 3,1\n");
   ASSERT_EQ(w.boards[0].stats.size(), 1u);
