@@ -317,6 +317,10 @@ bool build_stats(parse_context &c, const source_board &src, const std::map<uint3
       if (!start_stat(c, b, cl, legend, i % KRA_WIDTH + 1, i / KRA_WIDTH + 1, sb)) return false;
       stats.push_back(std::move(sb));
     }
+    bool has_player = false;
+    for (const kra_tile &t : b.tiles) has_player = has_player || t.element == KRA_PLAYER;
+    if (!has_player && !stats.empty())
+      return c.fail(src.line, "the board has stats but no PLAYER cell for stat 0 (or write stats = listed)");
     for (int i = 0; i < KRA_CELLS; i++) {  // the player's stat is stat 0
       if (b.tiles[static_cast<size_t>(i)].element != KRA_PLAYER) continue;
       for (size_t k = 0; k < stats.size(); k++) {

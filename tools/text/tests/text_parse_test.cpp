@@ -111,8 +111,8 @@ TEST(TextMeaning, StatsNameEachOtherByTheirCells) {
   EXPECT_EQ(st[3].follower, -1);
   kra_world bad;
   std::string error;
-  EXPECT_FALSE(world_text_parse("board \"b\"\n  stat 4,3\n    follower = 9,9\n", "t.krt", bad, error));
-  EXPECT_NE(error.find("t.krt:3: no stat (other than the player) stands at that position"), std::string::npos) << error;
+  EXPECT_FALSE(world_text_parse("board \"b\"\n  stats = listed\n  stat 4,3\n    follower = 9,9\n", "t.krt", bad, error));
+  EXPECT_NE(error.find("t.krt:4: no stat (other than the player) stands at that position"), std::string::npos) << error;
 }
 
 TEST(TextMeaning, ListedStatsAreExactlyTheOnesWritten) {
@@ -140,7 +140,7 @@ TEST(TextMeaning, ScriptFilesAndUnterminatedScripts) {
     std::ofstream f(dir + "/GUARD.OBJ", std::ios::binary);
     f << "@Guard\r\n#end\n:touch\nStop!";
   }
-  kra_world w = parse_ok("board \"b\"\n  'O' = OBJECT\n" + map_of({"O"}) +
+  kra_world w = parse_ok("board \"b\"\n  stats = listed\n  'O' = OBJECT\n" + map_of({"O"}) +
                              "  stat 'O'\n    script-file = \"GUARD.OBJ\"\n  stat 2,1\n    script noeol <<X\nab\ncd\nX\n",
                          dir + "/w.krt");
   const auto &st = w.boards[0].stats;
@@ -192,12 +192,13 @@ const error_case ERRORS[] = {
     {"ammo = 5\n", "t.krt:1: this line comes before any section"},
     {"board \"" + std::string(51, 'n') + "\"\n", "t.krt:1: a board name holds at most 50 characters"},
     {"world\n  name = \"W\"\n", "t.krt: a world needs at least one board"},
-    {B + "  stat 1,1\n    shares = 2\n    script <<E\nE\n", "t.krt:3: a stat has its own script or shares one"},
+    {B + "  stats = listed\n  stat 1,1\n    shares = 2\n    script <<E\nE\n", "t.krt:4: a stat has its own script or shares one"},
     {B + "  runs = 255 255\n", "t.krt:2: the runs cover 510 of 1500 cells"},
     {B + "  message = \"" + std::string(59, 'm') + "\"\n", "t.krt:2: the text has 59 characters; it holds at most 58"},
     {B + "  this line is wrong\n", "t.krt:2: cannot read this line"},
     {"world\n  '#' = SOLID\n  ammo = lots\n" + B, "t.krt:3: ammo: \"lots\" is not a number"},
     {B + "saved-game\n  OTHER.NOTHING = 1\n", "t.krt:3: unknown saved-game setting \"OTHER.NOTHING\""},
+    {B + "  'L' = LION\n" + map_of({"L"}), "t.krt:1: the board has stats but no PLAYER cell for stat 0"},
 };
 
 TEST(TextErrors, MistakesNameTheFileAndLine) {
