@@ -7,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-KRATOOL, FIXTURES = sys.argv[1], sys.argv[2]
+KRATOOL, FIXTURES, DEMO = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
 def run(*args):
@@ -32,6 +32,14 @@ def main():
         rebuilt = os.path.join(work, "again.KRA")
         assert run("build", dumped, "-o", rebuilt).returncode == 0
         assert filecmp.cmp(world, rebuilt, shallow=False)
+
+        # The bundled demo world survives its own dump (legends with stat
+        # fields, text lines, script files, links by position and all).
+        demo_text = os.path.join(work, "demo.krt")
+        demo_again = os.path.join(work, "DEMO.KRA")
+        assert run("dump", DEMO, "-o", demo_text).returncode == 0
+        assert run("build", demo_text, "-o", demo_again).returncode == 0
+        assert filecmp.cmp(DEMO, demo_again, shallow=False)
 
         saved = os.path.join(work, "saved.krt")
         shutil.copy(os.path.join(FIXTURES, "saved.krt"), saved)
