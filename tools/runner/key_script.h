@@ -1,0 +1,32 @@
+// The runner's key scripts: what to type when, and when to look at the
+// screen.  One command a line; "#" starts a comment line.
+//
+//   N KEY          run N timer ticks, then press and release KEY
+//   N "text"       run N timer ticks, then type the text, a tick per character
+//   wait N         run N timer ticks
+//   hold MOD / release MOD   keep SHIFT, CTRL or ALT down / let it go
+//   screen NAME    write the screen as text to NAME.txt in the output folder
+//   png NAME       write the screen as NAME.png
+//   expect FILE    the screen must match FILE (a screen text, beside the script)
+//   contains "text"   the screen must show the text somewhere
+//   stop N         the program must end within N timer ticks
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/runner/keys.h"
+
+enum class script_op { key, type, wait, hold, release, screen, png, expect, contains, stop };
+
+struct script_command {
+  script_op op = script_op::wait;
+  int line = 0;
+  int ticks = 0;        // key, type, wait, stop
+  key_code key{};       // key; hold and release use key.shift_state
+  std::string text;     // type, contains: code page 437 bytes; screen, png, expect: a name
+};
+
+// Fails with "PATH:LINE: message".
+bool key_script_parse(const std::string &text, const std::string &path, std::vector<script_command> &out,
+                      std::string &error);
