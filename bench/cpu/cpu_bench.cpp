@@ -1,5 +1,6 @@
-// Runs a DOS .COM program on the bare processor until it exits through
-// INT 21h AH=4Ch and reports emulated instructions per second.
+// Runs a DOS .COM program on the bare processor, in the executor's slices,
+// until it exits through INT 21h AH=4Ch, and reports emulated instructions
+// per second.
 //
 // usage: cpu_bench PROGRAM.COM
 #include <chrono>
@@ -42,11 +43,18 @@ int main(int argc, char **argv) {
   cpu_rig_load_com(&machine, 0x1000, image.data(), image.size());
   machine.int_service = bench_service;
 
+  // Slices as the executor runs them: insn_count counts each started step,
+  // plus one for the check that ends a slice on its budget.
+  constexpr uint32_t SLICE = 100000;
   uint64_t steps = 0;
+  int r = STEP_CONTINUE;
   auto start = std::chrono::steady_clock::now();
-  while (cpu_step(&machine, 0) != STEP_STOP) ++steps;
+  while (r != STEP_STOP) {
+    machine.insn_count = 0;
+    r = cpu_run_slice(&machine, SLICE);
+    steps += r == STEP_CONTINUE ? machine.insn_count - 1 : machine.insn_count;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ++steps;  // the exit call
   std::printf("%llu instructions in %.3f s: %.1f million instructions per second (exit code %d)\n",
               static_cast<unsigned long long>(steps), seconds, steps / seconds / 1e6, g_exit_code);
   return 0;

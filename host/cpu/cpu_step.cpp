@@ -17,6 +17,7 @@ namespace {
 enum : unsigned {
   MODE_NO_IRQ = 1,  // do not take a pending interrupt first
   MODE_IN_REP = 2,  // running the body of a repeat: repeat prefixes are ignored
+  MODE_CHAINED = 4, // inside a prefix chain: prefixes hand back CHAIN_ results
 };
 
 // Internal results: the instruction was a prefix (or MOV SS), and the next
@@ -24,8 +25,9 @@ enum : unsigned {
 enum : int { CHAIN_OVERRIDE = -1, CHAIN_NEXT = -2 };
 
 // A step that meets more prefixes than this (a segment filled with them)
-// ends after them, so that no single step can run forever.
-constexpr int MAX_CHAIN = 256;
+// ends after them, so that no single step can run forever. Real code uses
+// at most a segment override and a repeat prefix.
+constexpr int MAX_CHAIN = 16;
 
 void cpu_diag(const char *text) { std::fprintf(stderr, "%s\n", text); }
 
@@ -255,9 +257,8 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   case base + 4: alu_accumulator<OP, false>(m); break;        \
   case base + 5: alu_accumulator<OP, true>(m); break;
 
-// One instruction, or one prefix of it (then a CHAIN_ result). Inlined twice:
-// into cpu_step, the hot path, and into execute_one_outlined for chains and
-// repeat bodies.
+// One instruction, or one prefix of it (then a CHAIN_ result). Inlined into
+// run(), the only copy of the dispatch switch.
 CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
   if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
   if (cpu_on_firmware_stub(m)) return cpu_run_firmware_stub(m);
@@ -533,9 +534,7 @@ CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
 
 #undef ALU_GROUP
 
-[[gnu::noinline]] int execute_one_outlined(machine_state *m, unsigned mode) {
-  return execute_one(m, mode);
-}
+template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end);
 
 // After a prefix or MOV SS: the next instructions of the same step, without
 // interrupts in between, until one completes.
@@ -543,7 +542,7 @@ CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
   bool own_override = r == CHAIN_OVERRIDE;
   r = STEP_CONTINUE;
   for (int chained = 1; chained <= MAX_CHAIN; ++chained) {
-    r = execute_one_outlined(m, mode | MODE_NO_IRQ);
+    r = run<false>(m, mode | MODE_NO_IRQ | MODE_CHAINED, 0);
     if (r >= 0) break;
     if (r == CHAIN_OVERRIDE) own_override = true;
     r = STEP_CONTINUE;
@@ -552,20 +551,31 @@ CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
   return r;
 }
 
-int run_instructions(machine_state *m, unsigned mode) {
-  int r = execute_one_outlined(m, mode);
-  if (r >= 0) [[likely]] return r;
-  return run_chain(m, mode, r);
+// One step, or (Slice) the executor's slice: before each step insn_count is
+// incremented, and the slice ends when the count before the increment has
+// reached `end` while no joystick timer runs. The two forms are the two
+// copies of the dispatch switch.
+template <bool Slice> [[gnu::noinline]] int run(machine_state *m, unsigned mode, uint32_t end) {
+  for (;;) {
+    if (Slice) {
+      uint32_t before = m->insn_count++;
+      if (int32_t(before - end) >= 0 && m->joy_pending == 0) return STEP_CONTINUE;
+    }
+    int r = execute_one(m, mode);
+    if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain(m, mode, r);
+    if (!Slice || r != STEP_CONTINUE) return r;
+  }
 }
+
+int run_instructions(machine_state *m, unsigned mode) { return run<false>(m, mode, 0); }
 
 }  // namespace
 
 int cpu_step(machine_state *m, int no_interrupts) {
-  unsigned mode = no_interrupts ? MODE_NO_IRQ : 0;
-  int r = execute_one(m, mode);
-  if (r >= 0) [[likely]] return r;
-  return run_chain(m, mode, r);
+  return run<false>(m, no_interrupts ? MODE_NO_IRQ : 0, 0);
 }
+
+int cpu_run_slice(machine_state *m, uint32_t end) { return run<true>(m, 0, end); }
 
 void cpu_build_tables() {
   // The parity and decode tables are compile-time constants (cpu_tables.h):

@@ -129,6 +129,13 @@ void cpu_enter_interrupt(machine_state *m, uint8_t vector);
 // service due before it) and returns a step result.
 int cpu_step(machine_state *m, int no_interrupts);
 
+// Runs the executor's slice without a call per instruction: repeatedly,
+// insn_count is incremented and, when the count before the increment has
+// reached `end` (compared modulo 2^32) and joy_pending is 0, the slice ends
+// with STEP_CONTINUE; otherwise one cpu_step (interrupts allowed) runs, and
+// any result but STEP_CONTINUE ends the slice with that result.
+int cpu_run_slice(machine_state *m, uint32_t end);
+
 // Builds the processor's read-only tables (parity, operand decode); called
 // by machine_init, idempotent.
 void cpu_build_tables();

@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
-// For the small helpers of the instruction handlers: inlined into the one
+// For the small helpers of the instruction handlers: inlined into the
 // dispatch switch, so that no instruction pays for calls inside it.
+// Sanitizer builds (the fuzz target) leave inlining to the compiler, which
+// would otherwise take minutes over the one huge function.
+#ifdef CPU_NO_FORCED_INLINE
+#define CPU_INLINE inline
+#else
 #define CPU_INLINE [[gnu::always_inline]] inline
+#endif
 
 // Operand codes.
 enum : uint8_t {

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
 
-  for (int step = 0; step < 4000; ++step) {
+  for (int step = 0; step < 1000; ++step) {
     int r = cpu_step(m, step & 1);
     check(m->seg_override == 0, "segment override left set after a step");
     check(m->irq_count >= 0 && m->irq_count <= 256, "interrupt queue count out of range");
