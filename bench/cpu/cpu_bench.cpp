@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
   auto start = std::chrono::steady_clock::now();
   while (r != STEP_STOP) {
     machine.insn_count = 0;
-    r = cpu_run_slice(&machine, SLICE);
+    r = cpu_run_slice(&machine, SLICE, SLICE);
     steps += r == STEP_CONTINUE ? machine.insn_count - 1 : machine.insn_count;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

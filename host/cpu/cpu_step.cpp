@@ -534,7 +534,7 @@ CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
 
 #undef ALU_GROUP
 
-template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end);
+template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end, uint32_t joy_end);
 
 // After a prefix or MOV SS: the next instructions of the same step, without
 // interrupts in between, until one completes.
@@ -542,7 +542,7 @@ template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end);
   bool own_override = r == CHAIN_OVERRIDE;
   r = STEP_CONTINUE;
   for (int chained = 1; chained <= MAX_CHAIN; ++chained) {
-    r = run<false>(m, mode | MODE_NO_IRQ | MODE_CHAINED, 0);
+    r = run<false>(m, mode | MODE_NO_IRQ | MODE_CHAINED, 0, 0);
     if (r >= 0) break;
     if (r == CHAIN_OVERRIDE) own_override = true;
     r = STEP_CONTINUE;
@@ -551,15 +551,15 @@ template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end);
   return r;
 }
 
-// One step, or (Slice) the executor's slice: before each step insn_count is
-// incremented, and the slice ends when the count before the increment has
-// reached `end` while no joystick timer runs. The two forms are the two
-// copies of the dispatch switch.
-template <bool Slice> [[gnu::noinline]] int run(machine_state *m, unsigned mode, uint32_t end) {
+// One step, or (Slice) the executor's slice as cpu_run_slice describes it.
+// The two forms are the two copies of the dispatch switch.
+template <bool Slice>
+[[gnu::noinline]] int run(machine_state *m, unsigned mode, uint32_t end, uint32_t joy_end) {
   for (;;) {
     if (Slice) {
       uint32_t before = m->insn_count++;
-      if (int32_t(before - end) >= 0 && m->joy_pending == 0) return STEP_CONTINUE;
+      if (int32_t(before - end) >= 0 && (m->joy_pending == 0 || int32_t(before - joy_end) >= 0))
+        return STEP_CONTINUE;
     }
     int r = execute_one(m, mode);
     if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain(m, mode, r);
@@ -567,15 +567,17 @@ template <bool Slice> [[gnu::noinline]] int run(machine_state *m, unsigned mode,
   }
 }
 
-int run_instructions(machine_state *m, unsigned mode) { return run<false>(m, mode, 0); }
+int run_instructions(machine_state *m, unsigned mode) { return run<false>(m, mode, 0, 0); }
 
 }  // namespace
 
 int cpu_step(machine_state *m, int no_interrupts) {
-  return run<false>(m, no_interrupts ? MODE_NO_IRQ : 0, 0);
+  return run<false>(m, no_interrupts ? MODE_NO_IRQ : 0, 0, 0);
 }
 
-int cpu_run_slice(machine_state *m, uint32_t end) { return run<true>(m, 0, end); }
+int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end) {
+  return run<true>(m, 0, end, joy_end);
+}
 
 void cpu_build_tables() {
   // The parity and decode tables are compile-time constants (cpu_tables.h):

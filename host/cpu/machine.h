@@ -130,11 +130,13 @@ void cpu_enter_interrupt(machine_state *m, uint8_t vector);
 int cpu_step(machine_state *m, int no_interrupts);
 
 // Runs the executor's slice without a call per instruction: repeatedly,
-// insn_count is incremented and, when the count before the increment has
-// reached `end` (compared modulo 2^32) and joy_pending is 0, the slice ends
-// with STEP_CONTINUE; otherwise one cpu_step (interrupts allowed) runs, and
-// any result but STEP_CONTINUE ends the slice with that result.
-int cpu_run_slice(machine_state *m, uint32_t end);
+// insn_count is incremented, and when the count before the increment has
+// reached `end` the slice ends with STEP_CONTINUE, unless a joystick axis
+// timer runs (joy_pending != 0), which stretches the slice until the count
+// has reached `joy_end`. Otherwise one cpu_step (interrupts allowed) runs,
+// and any result but STEP_CONTINUE ends the slice with that result. Counts
+// compare modulo 2^32, so a slice may cross the counter's wrap.
+int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
 
 // Builds the processor's read-only tables (parity, operand decode); called
 // by machine_init, idempotent.

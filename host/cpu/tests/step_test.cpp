@@ -461,3 +461,36 @@ TEST(moves, xlat_xchg_and_immediates) {
 }
 
 }  // namespace
+
+// --- Slices ----------------------------------------------------------------
+
+TEST(slices, run_slice_counts_like_the_executor) {
+  machine_ptr m = test_machine_new();
+  std::vector<uint8_t> code(200, 0x90);  // NOPs
+  load_code(m.get(), code);
+  m->insn_count = 10;
+  // Ten steps, then the check that finds the end also counts.
+  EXPECT_EQ(cpu_run_slice(m.get(), 20, 20), STEP_CONTINUE);
+  EXPECT_EQ(m->ip, TEST_IP + 10);
+  EXPECT_EQ(m->insn_count, 21u);
+  // A running joystick timer stretches the slice up to joy_end.
+  m->joy_pending = 1;
+  EXPECT_EQ(cpu_run_slice(m.get(), 25, 30), STEP_CONTINUE);
+  EXPECT_EQ(m->ip, TEST_IP + 19);
+  m->joy_pending = 0;
+  // Counts compare modulo 2^32: a slice across the wrap runs its budget.
+  m->insn_count = 0xFFFFFFFE;
+  EXPECT_EQ(cpu_run_slice(m.get(), 3, 3), STEP_CONTINUE);
+  EXPECT_EQ(m->ip, TEST_IP + 24);
+}
+
+TEST(slices, run_slice_ends_on_the_first_other_result_and_takes_interrupts) {
+  machine_ptr m = test_machine_new();
+  load_code(m.get(), assemble("nop\nnop\nhlt\nnop"));
+  cpu_raise(m.get(), 8);
+  EXPECT_EQ(cpu_run_slice(m.get(), 1000, 1000), STEP_YIELD);
+  EXPECT_EQ(test_serviced_vectors(m.get()), std::vector<uint8_t>{8});
+  EXPECT_EQ(m->insn_count, 4u);  // the interrupt, two NOPs, HLT
+  EXPECT_EQ(m->ip, TEST_IP + 3);
+  EXPECT_TRUE(m->halted);
+}
