@@ -32,14 +32,9 @@ bool plain_name(const std::string &w) {
 bool key_script_parse(const std::string &text, const std::string &path, std::vector<script_command> &out,
                       std::string &error) {
   out.clear();
-  size_t start = 0;
   int line = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    start = nl == std::string::npos ? text.size() : nl + 1;
+  for (const std::string &raw : split_lines(text)) {
     line++;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     std::string t = trim(raw);
     if (t.empty() || t[0] == '#') continue;
     text_tokens tok;

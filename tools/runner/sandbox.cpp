@@ -35,8 +35,8 @@ bool sandbox_make(const sandbox_options &o, std::string &dir, std::string &error
     error = o.engine + ": no such engine program";
     return false;
   }
-  char tmpl[] = "/tmp/krarun-XXXXXX";
-  if (!mkdtemp(tmpl)) {
+  std::string tmpl = (fs::temp_directory_path(ec) / "krarun-XXXXXX").string();
+  if (ec || !mkdtemp(tmpl.data())) {
     error = "cannot make a folder for the run";
     return false;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/format/cp437.h"
+#include "tools/text/text_lex.h"
 
 namespace {
 
@@ -12,20 +13,6 @@ const char HEX[] = "0123456789ABCDEF";
 
 uint8_t cell_char(const screen_image &s, int row, int col) { return s.page[(row * s.columns + col) * 2]; }
 uint8_t cell_attr(const screen_image &s, int row, int col) { return s.page[(row * s.columns + col) * 2 + 1]; }
-
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string l = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
 
 // The parts of a screen text: "header" and the three grids by name.
 std::map<std::string, std::vector<std::string>> parts_of(const std::string &text) {

@@ -210,6 +210,20 @@ bool split_key(const std::string &line, std::string &key, std::string &rest) {
   return false;
 }
 
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string l = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
 std::string trim(const std::string &s) {
   size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return "";

@@ -39,6 +39,9 @@ struct text_tokens {
 bool tokenize(const std::string &s, text_tokens &out, std::string &error);
 // Splits "key = rest" at the first "=" outside a character literal.
 bool split_key(const std::string &line, std::string &key, std::string &rest);
+// Lines at line feeds, without their end (a carriage return before the line
+// feed included); nothing after a final line feed.
+std::vector<std::string> split_lines(const std::string &text);
 std::string trim(const std::string &s);
 std::string upper(std::string s);
 // Two hex digits a byte, separated by blanks unless `compact`.

@@ -7,23 +7,6 @@ namespace {
 
 enum class section { none, world, board, stat, save };
 
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string l = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (nl == std::string::npos) {
-      if (!l.empty()) lines.push_back(l);
-      break;
-    }
-    lines.push_back(l);
-    start = nl + 1;
-  }
-  return lines;
-}
-
 bool starts_word(const std::string &t, const char *word) {
   size_t n = std::char_traits<char>::length(word);
   return t.compare(0, n, word) == 0 && (t.size() == n || t[n] == ' ' || t[n] == '\t');
