@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """krarun end to end: KEYECHO.EXE shows what key scripts deliver; the real
-KRA.EXE plays a world; exit statuses and messages for every kind of failure."""
+KRA.EXE, found beside krarun, plays a world; exit statuses and messages for
+every kind of failure."""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-KRARUN, KEYECHO, KRA_EXE, WORLD, DEMO, FIXTURES = sys.argv[1:7]
+KRARUN, KEYECHO, WORLD, DEMO, FIXTURES = sys.argv[1:6]
 
 
 def run(*args, cwd=None):
@@ -71,8 +72,8 @@ def main():
         r = run("-x", KEYECHO, os.path.join(work, "NONE.KRA"), keys)
         assert r.returncode == 3 and "no such world file" in r.stderr, r
 
-        # The real engine with the demo world: its title board is drawn.
-        r = run("-q", "-x", KRA_EXE, DEMO, script(work, "k.keys", 'wait 200\ncontains "THE LANTERN OF TORVA"\n'))
+        # The real engine, found beside krarun, with the demo world.
+        r = run("-q", DEMO, script(work, "k.keys", 'wait 200\ncontains "THE LANTERN OF TORVA"\n'))
         assert r.returncode == 0, r
     finally:
         shutil.rmtree(work)
