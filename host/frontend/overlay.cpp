@@ -1,0 +1,126 @@
+#include "host/frontend/overlay.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/cpu/machine.h"
+#include "host/frontend/audio_device.h"
+#include "host/pc/key_queue.h"
+#include "host/pc/speaker.h"
+#include "host/record/text_raster.h"
+
+namespace {
+constexpr uint32_t PAGE = 0xB8000;
+
+struct overlay_state {
+  uint8_t saved_page[TEXT_PAGE_BYTES];
+  bool first_draw;
+  int selected;  // 0 Volume, 1 Player step sound, 2 Blinking allowed, 3 Exit
+};
+overlay_state *g_overlay;
+
+const char *const help_lines[5] = {
+    "CTRL-F5/F6 .GIF/.WAV record mode", "F9         turbo (hold)         ",
+    "F12        take screenshot      ", "CTRL-+/-   window resize up/down",
+    "ALT-ENTER  fullscreen toggle    ",
+};
+const char *const menu_lines[4] = {"  Volume:      ", "  Player step sound: [ ]", "  Blinking allowed: [ ]",
+                                   "  Exit"};
+
+struct page_writer {
+  machine_state *m;
+  int columns;
+  uint32_t at(int row, int col) const { return PAGE + uint32_t((row * columns + col) * 2); }
+  void put(int row, int col, uint8_t ch, uint8_t attr) {
+    mem_write8(m, at(row, col), ch);
+    mem_write8(m, at(row, col) + 1, attr);
+  }
+  void text(int row, int col, const char *s, uint8_t attr) {
+    for (int i = 0; s[i] != '\0'; i++) put(row, col + i, uint8_t(s[i]), attr);
+  }
+  void centred(int row, const char *s, uint8_t attr) { text(row, (columns - int(std::strlen(s))) / 2, s, attr); }
+  // A shadow keeps the character and dims its foreground on black.
+  void shadow(int row, int col) {
+    uint8_t fg = mem_read8(m, at(row, col) + 1) & 15;
+    mem_write8(m, at(row, col) + 1, fg >= 9 ? uint8_t(fg - 8) : fg == 7 ? 8 : 0);
+  }
+};
+
+void draw_static(page_writer &w, int X) {
+  for (int row = 5; row <= 18; row++)
+    for (int col = X; col <= X + 35; col++) w.put(row, col, 0, 0x10);
+  for (int row = 6; row <= 18; row++) w.shadow(row, X + 36), w.shadow(row, X + 37);
+  for (int col = X + 2; col <= X + 37; col++) w.shadow(19, col);
+  w.put(5, X, 0xC9, 0x1F), w.put(5, X + 35, 0xBB, 0x1F);
+  w.put(18, X, 0xC8, 0x1F), w.put(18, X + 35, 0xBC, 0x1F);
+  for (int col = X + 1; col <= X + 34; col++) w.put(5, col, 0xCD, 0x1F), w.put(18, col, 0xCD, 0x1F);
+  for (int row = 6; row <= 17; row++) w.put(row, X, 0xBA, 0x1F), w.put(row, X + 35, 0xBA, 0x1F);
+  w.centred(6, "quon 1.0.7", 0x1E);
+  for (int i = 0; i < 5; i++) w.centred(8 + i, help_lines[i], 0x1F);
+}
+
+void draw_menu(page_writer &w, int M) {
+  for (int i = 0; i < 4; i++) w.text(14 + i, M, menu_lines[i], 0x1E);
+  char value[8];
+  std::snprintf(value, sizeof value, "%d%%", volume_level.load() * 10 / 6);
+  w.text(14, M + 10, value, 0x1F);
+  if (w.m->dev.step_sound) w.put(15, M + 22, 'x', 0x1F);
+  if (!w.m->dev.blink_suppressed) w.put(16, M + 21, 'x', 0x1F);
+  w.put(14 + g_overlay->selected, M, '>', 0x1F);
+}
+
+void close_overlay(machine_state *m) {
+  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) mem_write8(m, PAGE + i, g_overlay->saved_page[i]);
+  delete g_overlay;
+  g_overlay = nullptr;
+}
+}  // namespace
+
+void ui_activate(machine_state *m) {
+  g_overlay = new (std::nothrow) overlay_state;
+  if (g_overlay == nullptr) {
+    std::fprintf(stderr, "ui_activate(): out of memory\n");
+    return;
+  }
+  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) g_overlay->saved_page[i] = mem_read8(m, PAGE + i);
+  g_overlay->first_draw = true;
+  g_overlay->selected = 0;
+  speaker_emit(m, SPEAKER_SILENCE, 0);
+}
+
+bool overlay_is_open(machine_state *) { return g_overlay != nullptr; }
+
+void overlay_step(machine_state *m) {
+  if (g_overlay == nullptr) return;
+  const bool eighty = (m->dev.video_mode & 2) != 0;
+  page_writer w{m, eighty ? 80 : 40};
+  const int X = eighty ? 22 : 2, M = X + 2;
+  if (g_overlay->first_draw) {
+    draw_static(w, X);
+    g_overlay->first_draw = false;
+  }
+  draw_menu(w, M);
+
+  key_entry key;
+  if (!key_queue_take(m, &key)) return;
+  if (key.character == 27) {
+    close_overlay(m);
+  } else if (key.character == 13 || key.character == 77) {
+    switch (g_overlay->selected) {
+      case 0: {
+        int level = volume_level.load();
+        volume_level = uint8_t(level > 54 ? 0 : level + 6);
+        break;
+      }
+      case 1: m->dev.step_sound = !m->dev.step_sound; break;
+      case 2: m->dev.blink_suppressed = !m->dev.blink_suppressed; break;
+      default:
+        if (key.character == 13) close_overlay(m);
+    }
+  } else if (key.scancode == 72) {
+    g_overlay->selected = (g_overlay->selected + 3) % 4;
+  } else if (key.scancode == 80) {
+    g_overlay->selected = (g_overlay->selected + 1) % 4;
+  }
+}
