@@ -1,52 +1,182 @@
-// quon86 entry point.
+// quon86: start-up, the frame loop and shutdown.
 #include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
-#include "host/frontend/usage.h"
+#include "host/cpu/executor.h"
+#include "host/frontend/assets.h"
+#include "host/frontend/audio_device.h"
+#include "host/frontend/frame_loop.h"
+#include "host/frontend/options.h"
+#include "host/frontend/overlay.h"
+#include "host/frontend/speaker_synth.h"
+#include "host/frontend/window.h"
+#include "host/pc/dos_files.h"
+#include "host/pc/machine_api.h"
+#include "host/record/gif_recorder.h"
+#include "host/record/machine_recording.h"
+#include "host/record/wav_recorder.h"
+
+namespace {
+machine_state g_machine;
+
+void error_box(const char *title, const char *text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+std::string current_directory() {
+  char dir[1024];
+  return getcwd(dir, sizeof dir) != nullptr ? dir : "";
+}
+
+// The line every failure of the program's start ends with.
+void startup_failure_line() { std::fprintf(stderr, "Could not load KRA from '%s'!\n", current_directory().c_str()); }
+
+bool dos_file_exists(machine_state *m, const char *name) {
+  int handle = dos_open(m, name, 0);
+  if (handle < 0) return false;
+  dos_close(m, handle);
+  return true;
+}
+
+// The positional argument when that file exists, else the world named like
+// the program itself, else none.
+std::string choose_world(machine_state *m, const char *program, const char *positional) {
+  if (positional != nullptr) {
+    std::string world = std::string(positional).substr(0, WORLD_PATH_MAX);
+    if (dos_file_exists(m, world.c_str())) return world;
+  }
+  char candidates[2][WORLD_PATH_MAX + 5];
+  int n = options_world_candidates(program, candidates);
+  for (int i = 0; i < n; i++)
+    if (dos_file_exists(m, candidates[i])) return candidates[i];
+  return "";
+}
+
+// Forwards every new speaker event to an active WAV recording.
+void wav_tap(void *ctx, const speaker_event *e) {
+  auto *m = static_cast<machine_state *>(ctx);
+  if (wav_active()) wav_add_event(*e, {m->dev.speaker->note_delay_ms, m->dev.step_sound});
+}
+
+void gif_tick(machine_state *m, void *) { gif_capture_machine(m); }
+
+const renderer *open_video(const char *title) {
+  const int w = g_display.cell_width, h = g_display.cell_height;
+  if (gl_renderer.init(title, w, h) == 0) return &gl_renderer;
+  std::fprintf(stderr, "Could not initialize OpenGL (%s), using software renderer...", SDL_GetError());
+  if (software_renderer.init(title, w, h) == 0) return &software_renderer;
+  SDL_Log("Could not open video device!");
+  error_box("Error", "Could not open video device!");
+  return nullptr;
+}
+
+void warn_open_files(machine_state *m) {
+  std::string text = "The following files were opened, but not closed:\n";
+  bool any = false;
+  for (int handle = DOS_FIRST_FILE_HANDLE; handle < DOS_FIRST_FILE_HANDLE + m->dev.dos.file_table_size; handle++) {
+    const char *origin = dos_file_origin(m, handle);
+    if (origin == nullptr) continue;
+    any = true;
+    if (text.size() < 128 * 1024) text += std::string("- ") + origin + "\n";
+  }
+  if (any) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Developer Warning", text.substr(0, 128 * 1024).c_str(), nullptr);
+}
+
+void developer_warning(const char *title, const char *text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr);
+}
+
+// The subsystems quon86 cannot run without; the rest are welcome but optional.
+constexpr Uint32 REQUIRED_SUBSYSTEMS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr Uint32 OPTIONAL_SUBSYSTEMS[] = {SDL_INIT_AUDIO, SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
+                                          SDL_INIT_GAMECONTROLLER, SDL_INIT_SENSOR};
+}  // namespace
 
 int main(int argc, char **argv) {
   const char *program = argc > 0 ? argv[0] : nullptr;
-  int opt;
-  while ((opt = getopt(argc, argv, "dD:be:hl:m:M:tV:")) != -1) {
-    if (opt == 'h') {
-      usage_print(stderr, program);
-      return 0;
-    }
-    if (opt == '?' || opt == ':') {
-      std::fprintf(stderr, "Could not parse options! Try %s -h for help.\n",
-                   program != nullptr && program[0] != '\0' ? program : "running with");
-      return 0;
-    }
+  // Options first: -h and a mistyped option need no display.
+  host_options o;
+  switch (options_parse(argc, argv, &o)) {
+    case OPTIONS_DONE: return 0;
+    case OPTIONS_FAILED: startup_failure_line(); return 1;
+    case OPTIONS_RUN: break;
   }
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(REQUIRED_SUBSYSTEMS) != 0) {
     SDL_Log("SDL_Init failed! %s", SDL_GetError());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", "Could not initialize SDL!", nullptr);
+    error_box("Error", "Could not initialize SDL!");
     return 1;
   }
-  SDL_Window *window = SDL_CreateWindow("Quon 1.0.7", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, 640, 350, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (renderer == nullptr) {
-    SDL_Log("Could not open video device!");
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", "Could not open video device!", nullptr);
+  for (Uint32 subsystem : OPTIONAL_SUBSYSTEMS) SDL_InitSubSystem(subsystem);
+  SDL_StartTextInput();
+
+  machine_state *m = &g_machine;
+  if (machine_init(m, o.memory_limit_kb) != 0) {
+    startup_failure_line();
     SDL_Quit();
     return 1;
   }
-  bool open = true;
-  while (open) {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-      if (ev.type == SDL_QUIT) open = false;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    SDL_Delay(16);
+  ems_set_total_pages(m, o.ext_memory_kb);
+  machine_set_blink(m, o.blink_enabled);
+  volume_level = uint8_t(options_volume_level(o.start_volume));
+  machine_set_developer_mode(m, o.developer_mode, developer_warning);
+  machine_set_overlay(m, overlay_is_open, overlay_step);
+  machine_set_tick_hook(m, gif_tick, nullptr);
+  machine_set_speaker_tap(m, wav_tap, m);
+
+  std::string world = choose_world(m, program, o.positional);
+  for (int i = 0; i < o.asset_count; i++) asset_load(o.asset_specs[i]);
+
+  int loaded = machine_run_commands(m, o.exec_commands, o.exec_count, world.c_str());
+  if (loaded != MACHINE_OK) {
+    startup_failure_line();
+    std::string text = (loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found. Is your downloaded game package complete?\n\n"
+                                                     : "Requested executable not found. Is your downloaded game "
+                                                       "package complete?\n\n") +
+                       current_directory();
+    error_box(loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found" : "Missing executable", text.substr(0, 1279).c_str());
+    SDL_Quit();
+    return 1;
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  machine_set_time_from_host(m);
+  if (o.testing_mode) {
+    machine_key_type(m, 'k', 0x25);
+    machine_key_type(m, 'c', 0x2E);
+    machine_key_type(m, 13, 0x1C);
+  }
+
+  const renderer *r = open_video("Quon 1.0.7");
+  if (r == nullptr) return 1;
+  g_window.r = r;
+  g_window.cell_width = g_display.cell_width;
+  g_window.cell_height = g_display.cell_height;
+  window_rescale(0, false, false);
+  window_apply_density();
+
+  audio_open(m->dev.speaker);
+  if (executor_start(m) != 0) {
+    SDL_Log("Could not create KRA thread! %s", SDL_GetError());
+    error_box("Error", "Could not spawn KRA thread!");
+    return 1;
+  }
+  speaker_synth_build_tables();
+  if (audio_is_open()) audio_start(m->dev.speaker, o.note_delay_ms);
+  timer_start(m);
+  frame_loop(m, r);
+
+  machine_lock_outside();
+  wav_finish(m->dev.tick_host_ms, {m->dev.speaker->note_delay_ms, m->dev.step_sound});
+  gif_finish();
+  running = false;
+  machine_unlock_outside();
+  audio_close();
+  r->shutdown();
+  SDL_StopTextInput();
+  if (o.developer_mode) warn_open_files(m);
+  dos_close_all(m);
   SDL_Quit();
   return 0;
 }

@@ -1,0 +1,142 @@
+#include "host/frontend/frame_loop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/cpu/executor.h"
+#include "host/frontend/display.h"
+#include "host/frontend/input_map.h"
+#include "host/frontend/overlay.h"
+#include "host/frontend/window.h"
+#include "host/pc/machine_api.h"
+#include "host/record/machine_recording.h"
+#include "host/record/wav_recorder.h"
+
+namespace {
+// Scan codes of keys released since the last frame. A frame rarely sees more
+// than a few; releases beyond the list are dropped (they could only match a
+// key that an earlier entry already released).
+constexpr int RELEASE_LIST_SIZE = 64;
+
+struct frame_state {
+  uint8_t page[TEXT_SCREEN_BYTES];
+  uint16_t release_list[RELEASE_LIST_SIZE];
+  int release_count;
+};
+frame_state frame;
+
+bool mouse_captured() { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+void set_mouse_capture(bool on) { SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE); }
+
+uint16_t mouse_bit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+wav_render_settings wav_settings(const machine_state *m) {
+  return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
+}
+
+void hot_key(machine_state *m, hot_key key, uint16_t mod) {
+  switch (key) {
+    case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
+    case HOT_OVERLAY: ui_activate(m); break;
+    case HOT_SCREENSHOT: screenshot_take(m, SDL_GetTicks()); break;
+    case HOT_FAST_FORWARD_ON: fast_forward = true; break;
+    case HOT_FAST_FORWARD_OFF: fast_forward = false; break;
+    case HOT_WAV: wav_toggle(m->dev.tick_host_ms, wav_settings(m)); break;
+    case HOT_GIF: gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0); break;
+    case HOT_FULLSCREEN: set_mouse_capture(window_toggle_fullscreen()); break;
+    case HOT_SMALLER: window_rescale(-1, false, false); break;
+    case HOT_LARGER: window_rescale(+1, false, false); break;
+    case HOT_NONE: break;
+  }
+}
+
+void key_event(machine_state *m, const SDL_KeyboardEvent &k) {
+  if (k.repeat) return;  // the key queue repeats held keys itself
+  const uint16_t mod = k.keysym.mod;
+  key_action a = k.type == SDL_KEYDOWN
+                     ? input_key_down(k.keysym.sym, k.keysym.scancode, mod, g_window.windowed, mouse_captured(),
+                                      overlay_is_open(m))
+                     : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
+  hot_key(m, a.hot, mod);
+  if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
+  if (a.push) machine_key_press(m, a.character, a.scancode);
+  if (a.release && frame.release_count < RELEASE_LIST_SIZE)
+    frame.release_list[frame.release_count++] = a.release_scancode;
+}
+
+void mouse_motion(machine_state *m, const SDL_MouseMotionEvent &e) {
+  const int max_x = 80 * g_display.cell_width - 1, max_y = 25 * g_display.cell_height - 1;
+  int x = std::clamp(m->dev.mouse_x + e.xrel, 0, max_x);
+  int y = std::clamp(m->dev.mouse_y + e.yrel, 0, max_y);
+  machine_set_mouse(m, x, y, m->dev.mouse_buttons, int16_t(e.xrel), int16_t(e.yrel));
+}
+}  // namespace
+
+bool frame_handle_event(machine_state *m, const SDL_Event &ev) {
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: key_event(m, ev.key); break;
+    case SDL_TEXTINPUT: {
+      uint16_t ch, scan;
+      if (input_text(ev.text.text, &ch, &scan)) machine_key_type(m, ch, scan);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      SDL_Window *w = SDL_GetWindowFromID(ev.button.windowID);
+      if (mouse_captured())
+        machine_set_mouse(m, m->dev.mouse_x, m->dev.mouse_y, m->dev.mouse_buttons | mouse_bit(ev.button.button), 0, 0);
+      else if (w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS))
+        set_mouse_capture(true);  // the click itself is not passed on
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      machine_set_mouse(m, m->dev.mouse_x, m->dev.mouse_y, uint16_t(m->dev.mouse_buttons & ~mouse_bit(ev.button.button)),
+                        0, 0);
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouse_captured()) mouse_motion(m, ev.motion);
+      break;
+    case SDL_QUIT: return true;
+    default: break;
+  }
+  return false;
+}
+
+void frame_loop(machine_state *m, const renderer *r) {
+  static display_changes changes;
+  bool quit = false;
+  while (running && !quit) {
+    machine_lock_outside();
+    const uint8_t *screen = machine_text_screen(m);
+    if (std::memcmp(frame.page, screen, sizeof frame.page) != 0) {
+      std::memcpy(frame.page, screen, sizeof frame.page);
+      r->text_changed(frame.page);
+    }
+    m->dev.crt_status |= 8;  // vertical retrace, reported once per frame
+    for (int i = frame.release_count - 1; i >= 0; i--) machine_key_release(m, frame.release_list[i]);
+    frame.release_count = 0;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) quit = frame_handle_event(m, ev) || quit;
+    const int phase = machine_blink_phase(m, SDL_GetTicks());
+    const bool eighty = machine_video(m).columns == 80;
+    machine_unlock_outside();
+
+    display_take_changes(&changes);
+    if (changes.charset) {
+      g_window.cell_width = changes.width;
+      g_window.cell_height = changes.height;
+      window_rescale(g_window.window_scale, true, true);
+      r->set_charset(changes.width, changes.height, changes.font);
+    }
+    if (changes.palette) r->set_palette(changes.colours);
+    r->draw(frame.page, phase, eighty);
+  }
+}

@@ -1,0 +1,18 @@
+// The main thread's loop: once per displayed frame it takes the machine,
+// copies the text page, feeds keys and the mouse in, handles the hot keys,
+// then applies glyph and colour changes and draws. The renderers' vertical
+// sync paces it; it never sleeps.
+#pragma once
+
+#include <cstdint>
+
+#include "host/frontend/renderer.h"
+
+struct machine_state;
+
+// Runs until the window is closed or the program ends.
+void frame_loop(machine_state *m, const renderer *r);
+
+// The render-relevant part of one frame's handling of a key, text or mouse
+// event, with the machine lock held; true when the event asks to quit.
+bool frame_handle_event(machine_state *m, const SDL_Event &ev);
