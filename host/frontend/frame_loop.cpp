@@ -110,9 +110,25 @@ bool frame_handle_event(machine_state *m, const SDL_Event &ev) {
   return false;
 }
 
+namespace {
+// Vertical sync normally paces the loop. Where presenting does not wait
+// (no sync on this display, a hidden window), the loop would spin a core:
+// a frame that ends early then sleeps out the rest of a 60 Hz period.
+void pace_frame(Uint64 *last) {
+  const Uint64 period = SDL_GetPerformanceFrequency() / 60;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (now - *last < period) {
+    Uint32 ms = Uint32((period - (now - *last)) * 1000 / SDL_GetPerformanceFrequency());
+    if (ms > 0) SDL_Delay(ms);
+  }
+  *last = SDL_GetPerformanceCounter();
+}
+}  // namespace
+
 void frame_loop(machine_state *m, const renderer *r) {
   static display_changes changes;
   bool quit = false;
+  Uint64 last_frame = SDL_GetPerformanceCounter();
   while (running && !quit) {
     machine_lock_outside();
     const uint8_t *screen = machine_text_screen(m);
@@ -138,5 +154,6 @@ void frame_loop(machine_state *m, const renderer *r) {
     }
     if (changes.palette) r->set_palette(changes.colours);
     r->draw(frame.page, phase, eighty);
+    pace_frame(&last_frame);
   }
 }

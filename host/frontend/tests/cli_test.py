@@ -1,25 +1,123 @@
 #!/usr/bin/env python3
-"""quon86's command line as a user meets it: -h and a bad option."""
-import subprocess, sys
+"""quon86's command line as a user meets it: the usage text, option errors,
+exit statuses, world guessing, -e chains, -t, -m and -M as the program sees
+them, -l limits and the missing-KRA.EXE box. Needs an X display.
+Usage: cli_test.py QUON86 [SHOT_DIR]"""
+import os, subprocess, sys, tempfile, time
+from quon_harness import Quon, check, finish
 
 exe = sys.argv[1]
-failures = 0
+shots = sys.argv[2] if len(sys.argv) > 2 else None
+USAGE = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'usage.txt')).read()
 
-def check(what, cond):
-    global failures
-    print(('ok   ' if cond else 'FAIL ') + what)
-    failures += not cond
 
-r = subprocess.run([exe, '-h'], capture_output=True, text=True, timeout=20)
+def run(args, cwd=None, timeout=20):
+    return subprocess.run([exe] + args, capture_output=True, text=True, timeout=timeout, cwd=cwd)
+
+
+r = run(['-h'])
 check('-h exits 0', r.returncode == 0)
-check('-h writes 26 lines to stderr', r.stderr.count('\n') == 26)
+check('-h prints the usage text exactly', r.stderr == USAGE % exe, r.stderr)
 check('-h writes nothing to stdout', r.stdout == '')
-check('-h names the program', r.stderr.startswith('Usage: %s [arguments] [world file]\n' % exe))
-
-r = subprocess.run([exe, '-x'], capture_output=True, text=True, timeout=20)
+r = run(['-x'])
 check('unknown option exits 0', r.returncode == 0)
-check('unknown option explains', ('Could not parse options! Try %s -h for help.\n' % exe) in r.stderr)
+check('unknown option explains', ('Could not parse options! Try %s -h for help.\n' % exe) in r.stderr, r.stderr)
+r = run(['-m'])
+check('missing argument explains, exits 0', 'Could not parse options!' in r.stderr and r.returncode == 0)
 
-r = subprocess.run([exe, '-m'], capture_output=True, text=True, timeout=20)
-check('missing argument explains', 'Could not parse options!' in r.stderr and r.returncode == 0)
-sys.exit(1 if failures else 0)
+cwd = os.getcwd()
+for args, message in ((['-m', '63'], 'Invalid memory amount specified!\n'),
+                      (['-m', '1025'], 'Invalid memory amount specified!\n'),
+                      (sum([['-e', 'X'] for _ in range(17)], []), 'Too many -e commands!\n'),
+                      (sum([['-l', 'X'] for _ in range(17)], []), 'Too many -l commands!\n')):
+    r = run(args)
+    check('%s: exit 1' % message.strip(), r.returncode == 1, r.returncode)
+    check('%s: message and start-up failure line' % message.strip(),
+          r.stderr == message + "Could not load KRA from '%s'!\n" % cwd, r.stderr)
+
+
+def fixture_run(args, name='quon86', files=(), prepare=None):
+    """Runs until FIXTURE.COM ends by itself; returns (status, stderr, dir)."""
+    d = tempfile.mkdtemp(prefix='quon-cli-')
+    for f in files:
+        open(os.path.join(d, f), 'w').close()
+    q = Quon(exe, args, name=name, cwd=d)
+    status, err = q.wait(timeout=40)
+    return status, err, q
+
+
+# -e chains: every command but the last runs to completion first without a
+# tail; the last one gets the world as its tail. A normal end exits 0.
+status, err, q = fixture_run(['-e', 'FIXTURE.COM', '-e', 'FIXTURE.COM', 'ZONE.KRA'], files=['ZONE.KRA'])
+check('-e chain: exits 0 when the program ends', status == 0, err)
+check('-e chain: first without a tail, last with the world', q.file('ARGS.TXT') == b'\r\n ZONE.KRA\r\n',
+      q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM one two', 'ZONE.KRA'], files=['ZONE.KRA'])
+check('-e with a tail: the tail is echoed', "'one two'\n" in err, err)
+check('-e with a tail: keeps it instead of the world', q.file('ARGS.TXT') == b' one two\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM', 'NOSUCH.KRA'])
+check('a world that does not exist is dropped', q.file('ARGS.TXT') == b'\r\n', q.file('ARGS.TXT'))
+
+# The world from the program's own name.
+status, err, q = fixture_run(['-e', 'FIXTURE.COM'], name='GAME', files=['GAME.KRA'])
+check('started as GAME: the world is GAME.kra', q.file('ARGS.TXT') == b' GAME.kra\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM'], name='GAME', files=['GAME.SKA'])
+check('started as GAME: else GAME.ska', q.file('ARGS.TXT') == b' GAME.ska\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM'], name='quon86', files=['QUON86.KRA'])
+check('started as quon86: no world', q.file('ARGS.TXT') == b'\r\n', q.file('ARGS.TXT'))
+
+# -m and -M as the program sees them: INT 12h and the EMS page count.
+status, err, q = fixture_run(['-m', '640', '-M', '1000', '-e', 'FIXTURE.COM m'])
+check('-m 640 -M 1000: 640 KiB and 62 pages', q.file('ARGS.TXT') == b'0280 003E\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM m'])
+check('no -m, no -M: 736 KiB and 16384 pages', q.file('ARGS.TXT') == b'02E0 4000\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-M', '300000', '-m', '1024', '-e', 'FIXTURE.COM m'])
+check('-M 300000: 16384 pages', q.file('ARGS.TXT') == b'0400 4000\r\n', q.file('ARGS.TXT'))
+
+# Sixteen -l are fine (each one that cannot be read says so and is skipped).
+status, err, q = fixture_run(sum([['-l', 'NONE%d.CHR' % i] for i in range(16)], []) + ['-e', 'FIXTURE.COM'])
+check('sixteen -l: accepted', status == 0 and err.count('Could not open NONE') == 16, err)
+
+# -t types k, c, Enter before anything else.
+q = Quon(exe, ['-t', '-e', 'FIXTURE.COM k'])
+if check('-t: window appears', q.find_window() is not None):
+    q.type('Q')
+    status, err = q.wait()
+    check('-t: the program reads k, c and Enter first', q.file('KEYS.TXT') == b'6B25 632E 0D1C 5110 ', q.file('KEYS.TXT'))
+
+
+
+def failing_start(args, title, shot):
+    """Starts quon86 where it cannot find its program: waits for the error
+    box, dismisses it, returns (status, stderr, box seen, directory)."""
+    d = os.path.realpath(tempfile.mkdtemp(prefix='quon-cli-'))
+    p = subprocess.Popen([exe] + args, cwd=d, stderr=subprocess.PIPE, text=True)
+    box = None
+    deadline = time.time() + 20
+    while box is None and time.time() < deadline and p.poll() is None:
+        s = subprocess.run(['xdotool', 'search', '--name', '^%s$' % title], capture_output=True, text=True)
+        box = s.stdout.split()[0] if s.returncode == 0 and s.stdout.strip() else None
+        time.sleep(0.2)
+    if box is not None:
+        time.sleep(0.5)
+        if shots:
+            subprocess.run(['import', '-window', box, os.path.join(shots, shot)])
+        subprocess.run(['xdotool', 'key', '--window', box, 'Return'])
+    try:
+        _, err = p.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    return p.returncode, err, box is not None, d
+
+
+status, err, box, d = failing_start([], 'KRA.EXE not found', 'kra-not-found.png')
+check('no KRA.EXE: a box titled "KRA.EXE not found"', box)
+check('no KRA.EXE: exit 1', status == 1, status)
+check('no KRA.EXE: says where it looked', err == "Could not load KRA from '%s'!\n" % d, err)
+status, err, box, d = failing_start(['-e', 'NOSUCH.EXE'], 'Missing executable', 'missing-executable.png')
+check('missing -e program: a box titled "Missing executable"', box)
+check('missing -e program: exit 1', status == 1, status)
+check('missing -e program: both lines',
+      err == "Could not load NOSUCH.EXE!\nCould not load KRA from '%s'!\n" % d, err)
+finish()

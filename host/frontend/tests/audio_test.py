@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""What quon86 plays, through SDL's file-writing audio driver (signed 16-bit
+mono at 48000 Hz), measured with sox: a known tone's frequency and level,
+exact silence without speaker activity, silence at volume 0, and the
+per-note minimum duration. Needs an X display.
+Usage: audio_test.py QUON86"""
+import os, re, struct, subprocess, sys
+from quon_harness import Quon, check, finish
+
+exe = sys.argv[1]
+
+
+def play(job, *args):
+    """Runs FIXTURE.COM's job until it ends; returns the samples."""
+    out = '/tmp/quon-audio-%d-%s.raw' % (os.getpid(), job)
+    q = Quon(exe, list(args) + ['-e', 'FIXTURE.COM ' + job],
+             env={'SDL_AUDIODRIVER': 'disk', 'SDL_DISKAUDIOFILE': out})
+    status, err = q.wait(timeout=60)
+    check('%s %s: program ends with status 0' % (job, ' '.join(args)), status == 0, err)
+    data = open(out, 'rb').read() if os.path.exists(out) else b''
+    if os.path.exists(out):
+        os.unlink(out)
+    return out, data, struct.unpack('<%dh' % (len(data) // 2), data)
+
+
+def sox_stat(data):
+    r = subprocess.run(['sox', '-t', 'raw', '-r', '48000', '-e', 'signed', '-b', '16', '-c', '1', '-', '-n', 'stat'],
+                       input=data, capture_output=True)
+    text = r.stderr.decode()
+    return {k.strip(): float(v) for k, v in re.findall(r'^([A-Za-z ()]+):\s+(-?[0-9.e+-]+)$', text, re.M)}
+
+
+def sounding(samples):
+    """Indexes of the first and last non-zero sample."""
+    nz = [i for i, v in enumerate(samples) if v != 0]
+    return (nz[0], nz[-1]) if nz else (None, None)
+
+
+# A 1000 Hz tone (divisor 1193) for 36 ticks, about 2 s, at -V 100.
+_, data, samples = play('t', '-V', '100')
+first, last = sounding(samples)
+check('tone: something plays', first is not None)
+if first is not None:
+    tone = data[2 * first:2 * (last + 1)]
+    st = sox_stat(tone)
+    check('tone: about 1000 Hz (sox)', abs(st.get('Rough   frequency', 0) - 1000) < 20, st.get('Rough   frequency'))
+    # The plateaus of volume level 60 sit at 30 * 256 = 7680 either side.
+    check('tone: RMS level of a square wave at 7680', abs(st.get('RMS     amplitude', 0) * 32768 - 7680) < 500,
+          st.get('RMS     amplitude', 0) * 32768)
+    check('tone: lasts about 36 ticks', abs((last - first) / 48000 - 36 * 0.0549) < 0.15, (last - first) / 48000)
+    check('tone: exact silence after it', all(v == 0 for v in samples[last + 1:]))
+
+# Default volume: level 12, a fifth of the above.
+_, data, samples = play('t')
+first, last = sounding(samples)
+if check('tone at default volume: plays', first is not None):
+    st = sox_stat(data[2 * first:2 * (last + 1)])
+    check('tone at default volume: RMS at 12 * 256', abs(st['RMS     amplitude'] * 32768 - 3072) < 250,
+          st['RMS     amplitude'] * 32768)
+
+_, data, samples = play('w')
+check('no speaker activity: output produced', len(samples) > 48000 // 2, len(samples))
+check('no speaker activity: exact silence', all(v == 0 for v in samples))
+
+_, data, samples = play('t', '-V', '0')
+check('volume 0: output produced', len(samples) > 48000, len(samples))
+check('volume 0: exact silence while the tone is on', all(v == 0 for v in samples))
+
+# One note switched off 200 instructions after it started: it still sounds
+# for the per-note delay.
+for delay in (30, 80):
+    _, data, samples = play('n', '-V', '100', '-D', str(delay))
+    first, last = sounding(samples)
+    length_ms = (last - first + 1) / 48 if first is not None else 0
+    check('short note with -D %d: sounds for %d ms' % (delay, delay), abs(length_ms - delay) <= 2, length_ms)
+finish()

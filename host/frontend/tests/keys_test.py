@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Keys and the mouse from the X server to the program, and the F11 overlay,
+on the real quon86: FIXTURE.COM k logs every keystroke it reads (character
+and scan code) to KEYS.TXT. Needs an X display.
+Usage: keys_test.py QUON86 [SHOT_DIR]"""
+import os, subprocess, sys, time
+from quon_harness import Quon, builtin_font, check, every_cell_page, finish, picture
+
+exe = sys.argv[1]
+shots = sys.argv[2] if len(sys.argv) > 2 else None
+ega, _ = builtin_font('ega')
+
+
+def logged(q, expect, what, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline and (q.file('KEYS.TXT') or b'') != expect:
+        time.sleep(0.1)
+    return check(what, (q.file('KEYS.TXT') or b'') == expect, q.file('KEYS.TXT'))
+
+
+def matches_page(q, page):
+    """Grabs until the window shows the page (in either blink phase)."""
+    pics = [picture(page, ega, 14, p) for p in (1, 2)]
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        if q.grab()[2] in pics:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def overlay_page(base, selected=0, volume_pct=20, step_sound=True, blink_mark=True):
+    """The page with the settings box drawn over it, worked out by hand."""
+    page = bytearray(base)
+
+    def put(row, col, ch, attr):
+        page[(row * 80 + col) * 2] = ch
+        page[(row * 80 + col) * 2 + 1] = attr
+
+    def text(row, col, s, attr):
+        for i, c in enumerate(s):
+            put(row, col + i, ord(c), attr)
+
+    def dim(row, col):
+        fg = page[(row * 80 + col) * 2 + 1] & 15
+        page[(row * 80 + col) * 2 + 1] = fg - 8 if fg >= 9 else 8 if fg == 7 else 0
+
+    X, M = 22, 24
+    for row in range(5, 19):
+        for col in range(X, X + 36):
+            put(row, col, 0, 0x10)
+    for row in range(6, 19):
+        dim(row, X + 36), dim(row, X + 37)
+    for col in range(X + 2, X + 38):
+        dim(19, col)
+    for col in range(X + 1, X + 35):
+        put(5, col, 0xCD, 0x1F), put(18, col, 0xCD, 0x1F)
+    for row in range(6, 18):
+        put(row, X, 0xBA, 0x1F), put(row, X + 35, 0xBA, 0x1F)
+    put(5, X, 0xC9, 0x1F), put(5, X + 35, 0xBB, 0x1F), put(18, X, 0xC8, 0x1F), put(18, X + 35, 0xBC, 0x1F)
+    text(6, 35, 'quon 1.0.7', 0x1E)
+    for i, line in enumerate(["CTRL-F5/F6 .GIF/.WAV record mode", "F9         turbo (hold)         ",
+                              "F12        take screenshot      ", "CTRL-+/-   window resize up/down",
+                              "ALT-ENTER  fullscreen toggle    "]):
+        text(8 + i, 24, line, 0x1F)
+    for i, line in enumerate(["  Volume:      ", "  Player step sound: [ ]", "  Blinking allowed: [ ]", "  Exit"]):
+        text(14 + i, M, line, 0x1E)
+    text(14, M + 10, '%d%%' % volume_pct, 0x1F)
+    if step_sound:
+        put(15, M + 22, ord('x'), 0x1F)
+    if blink_mark:
+        put(16, M + 21, ord('x'), 0x1F)
+    put(14 + selected, M, ord('>'), 0x1F)
+    return bytes(page)
+
+
+page = every_cell_page()
+q = Quon(exe, ['-e', 'FIXTURE.COM k'])
+if not check('window appears', q.find_window() is not None):
+    print(q.close()[1])
+    finish()
+check('the page is shown', matches_page(q, page))
+
+expect = b''
+for keys, codes, what in (
+        (['Right'], b'004D ', 'Right arrow: character 0, scan code 77'),
+        (['shift+a'], b'411E ', 'Shift+A: "A" with scan code 30'),
+        (['ctrl+c'], b'0300 ', 'Ctrl+C: character 3, scan code 0'),
+        (['ctrl+1', 'KP_8', 'Shift_L', 'Control_R'], b'', 'Ctrl+1, keypad 8 and modifiers alone: nothing'),
+        (['F1', 'Delete', 'BackSpace', 'Return'], b'003B 0053 080E 0D1C ', 'F1, Delete, Backspace, Enter'),
+        (['Escape'], b'1B01 ', 'Escape reaches the program')):
+    q.keys(*keys)
+    expect += codes
+    logged(q, expect, what)
+
+# The mouse: the first click only captures it; Escape and q then release it
+# without reaching the program; the next ones do.
+for key, code in (('Escape', b'1B01 '), ('q', b'7110 ')):
+    q.click()
+    time.sleep(0.3)
+    q.keys(key)
+    time.sleep(0.5)
+    logged(q, expect, 'with the mouse captured, %s only releases it' % key)
+    q.keys(key)
+    expect += code
+    logged(q, expect, 'released: %s reaches the program' % key)
+
+# A German layout: the key labelled Z types "z", with the US scan code of Z.
+subprocess.run(['setxkbmap', 'de'], check=True)
+q.keys('z', 'numbersign')
+expect += b'7A2C 2304 '
+logged(q, expect, 'German layout: "z" and "#" with the scan codes of their US keys')
+subprocess.run(['setxkbmap', 'us'], check=True)
+
+# F11: the overlay over the page; its keys do not reach the program.
+q.keys('F11')
+check('F11 draws the overlay into the page', matches_page(q, overlay_page(page)))
+if shots:
+    q.save_shot(os.path.join(shots, 'overlay.png'))
+q.keys('Return')  # Volume: 20 % -> 30 %
+check('Enter on Volume: 30 %', matches_page(q, overlay_page(page, volume_pct=30)))
+q.keys('Up')
+check('Up from Volume selects Exit', matches_page(q, overlay_page(page, selected=3, volume_pct=30)))
+q.keys('Down', 'Down', 'shift+m')  # "M" toggles like Enter: step sound off
+check('M on Player step sound clears its mark',
+      matches_page(q, overlay_page(page, selected=1, volume_pct=30, step_sound=False)))
+q.keys('Escape')
+check('Escape restores the page exactly', matches_page(q, page))
+time.sleep(0.3)
+logged(q, expect, 'no overlay key reached the program')
+q.keys('F11', 'Down', 'Down', 'Down', 'Return')
+check('Enter on Exit closes the overlay', matches_page(q, page))
+q.keys('shift+q')
+status, err = q.wait()
+check('the program ends on Q with status 0', status == 0, err)
+logged(q, expect + b'5110 ', 'the program got Q after the overlay closed')
+finish()

@@ -1,0 +1,140 @@
+"""Runs the real quon86 on the test's own X display (scripts/with-xvfb.sh)
+with the FIXTURE.COM program in a fresh directory, finds its window, grabs
+its pixels through the X server, types on it with xdotool, and works out the
+picture a text page should give from the committed glyph tables."""
+import os, re, shutil, signal, subprocess, sys, tempfile, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONT_SOURCE = os.path.join(HERE, '..', 'builtin_fonts.cpp')
+
+results = {'passed': 0, 'failed': 0}
+
+
+def check(what, cond, detail=''):
+    print(('ok   ' if cond else 'FAIL ') + what + ('' if cond or detail == '' else ': ' + str(detail)))
+    results['passed' if cond else 'failed'] += 1
+    return cond
+
+
+def finish():
+    print('%d passed, %d failed' % (results['passed'], results['failed']))
+    sys.exit(1 if results['failed'] else 0)
+
+
+def builtin_font(name):
+    """'ega' (8x14) or 'cga' (8x8) glyph rows, from the generated source."""
+    src = open(FONT_SOURCE).read()
+    height = 14 if name == 'ega' else 8
+    body = src.split('builtin_font_%s[' % name)[1].split('};')[0]
+    rows = [int(v, 16) for v in re.findall(r'0x([0-9A-F]{2}),', body)]
+    assert len(rows) == 256 * height
+    return rows, height
+
+
+def ega_colours():
+    out = []
+    for reg in (0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63):
+        bit = lambda b: (reg >> b) & 1
+        out.append((0xAA * bit(2) + 0x55 * bit(5), 0xAA * bit(1) + 0x55 * bit(4), 0xAA * bit(0) + 0x55 * bit(3)))
+    return out
+
+
+def every_cell_page(cells=2000):
+    """What FIXTURE.COM s (2000 cells) and f (1000 cells) write."""
+    page = bytearray(4000)
+    for i in range(cells):
+        page[2 * i] = i & 255
+        page[2 * i + 1] = (37 * i + (i >> 8)) & 255
+    return bytes(page)
+
+
+def picture(page, font, height, phase, columns=80, colours=None):
+    """RGB bytes of the unscaled 640 x 25*height picture."""
+    colours = colours or ega_colours()
+    cell_px = 8 if columns == 80 else 16
+    out = bytearray()
+    for y in range(25 * height):
+        row, line = divmod(y, height)
+        for x in range(640):
+            col = x // cell_px
+            ch, attr = page[(row * columns + col) * 2], page[(row * columns + col) * 2 + 1]
+            fg, bg = attr & 15, attr >> 4
+            if phase and attr & 0x80:
+                bg &= 7
+                if phase == 2:
+                    fg = bg
+            bit = (font[ch * height + line] >> (7 - (x % cell_px) * 8 // cell_px)) & 1
+            out += bytes(colours[fg if bit else bg])
+    return bytes(out)
+
+
+class Quon:
+    """One quon86 process in its own directory."""
+
+    def __init__(self, exe, args, files=(), env=None, name='quon86', cwd=None):
+        self.dir = cwd or tempfile.mkdtemp(prefix='quon-test-')
+        shutil.copy(os.environ['FIXTURE_COM'], self.dir)
+        for f in files:
+            shutil.copy(f, self.dir)
+        program = exe
+        if name != 'quon86':
+            program = os.path.join(self.dir, name)
+            os.symlink(exe, program)
+        full_env = dict(os.environ)
+        full_env.setdefault('SDL_AUDIODRIVER', 'dummy')
+        full_env.update(env or {})
+        self.proc = subprocess.Popen([program] + list(args), cwd=self.dir, stderr=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, env=full_env)
+        self.window = None
+
+    def find_window(self, title='^Quon 1.0.7$', timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline and self.proc.poll() is None:
+            r = subprocess.run(['xdotool', 'search', '--name', title], capture_output=True, text=True)
+            if r.returncode == 0 and r.stdout.strip():
+                self.window = r.stdout.split()[0]
+                # No window manager: give it the keyboard, so that keys typed
+                # through the XTEST extension arrive as from a real keyboard.
+                subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], capture_output=True)
+                time.sleep(0.3)  # the first frames
+                return self.window
+            time.sleep(0.1)
+        return None
+
+    def grab(self):
+        """(width, height, RGB bytes) of the window."""
+        size = subprocess.run(['xdotool', 'getwindowgeometry', self.window], capture_output=True, text=True).stdout
+        w, h = map(int, re.search(r'Geometry: (\d+)x(\d+)', size).groups())
+        rgb = subprocess.run(['import', '-window', self.window, '-depth', '8', 'rgb:-'], capture_output=True).stdout
+        return w, h, rgb
+
+    def save_shot(self, path):
+        subprocess.run(['import', '-window', self.window, path], check=True)
+
+    def keys(self, *names, delay_ms=60):
+        subprocess.run(['xdotool', 'key', '--delay', str(delay_ms)] + list(names), check=True)
+
+    def type(self, text):
+        subprocess.run(['xdotool', 'type', '--delay', '80', text], check=True)
+
+    def click(self):
+        subprocess.run(['xdotool', 'mousemove', '--window', self.window, '100', '100', 'click', '1'], check=True)
+
+    def close(self):
+        """Ends the program the way a desktop session would; returns (status, stderr)."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        return self.wait()
+
+    def wait(self, timeout=30):
+        try:
+            out, err = self.proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            out, err = self.proc.communicate()
+            err += '\n[killed after %d s]' % timeout
+        return self.proc.returncode, err
+
+    def file(self, name):
+        path = os.path.join(self.dir, name)
+        return open(path, 'rb').read() if os.path.exists(path) else None
