@@ -9,6 +9,7 @@
 #include "host/frontend/overlay.h"
 #include "host/frontend/window.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/speaker.h"
 #include "host/record/machine_recording.h"
 #include "host/record/wav_recorder.h"
 
@@ -38,10 +39,6 @@ uint16_t mouse_bit(uint8_t button) {
   }
 }
 
-wav_render_settings wav_settings(const machine_state *m) {
-  return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
-}
-
 void hot_key(machine_state *m, hot_key key, uint16_t mod) {
   switch (key) {
     case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
@@ -49,7 +46,7 @@ void hot_key(machine_state *m, hot_key key, uint16_t mod) {
     case HOT_SCREENSHOT: screenshot_take(m, SDL_GetTicks()); break;
     case HOT_FAST_FORWARD_ON: fast_forward = true; break;
     case HOT_FAST_FORWARD_OFF: fast_forward = false; break;
-    case HOT_WAV: wav_toggle(m->dev.tick_host_ms, wav_settings(m)); break;
+    case HOT_WAV: wav_toggle(m->dev.tick_host_ms, frame_wav_settings(m)); break;
     case HOT_GIF: gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0); break;
     case HOT_FULLSCREEN: set_mouse_capture(window_toggle_fullscreen()); break;
     case HOT_SMALLER: window_rescale(-1, false, false); break;
@@ -79,6 +76,10 @@ void mouse_motion(machine_state *m, const SDL_MouseMotionEvent &e) {
   machine_set_mouse(m, x, y, m->dev.mouse_buttons, int16_t(e.xrel), int16_t(e.yrel));
 }
 }  // namespace
+
+wav_render_settings frame_wav_settings(const machine_state *m) {
+  return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
+}
 
 bool frame_handle_event(machine_state *m, const SDL_Event &ev) {
   switch (ev.type) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/frontend/renderer.h"
+#include "host/record/wav_recorder.h"
 
 struct machine_state;
 
@@ -16,3 +17,6 @@ void frame_loop(machine_state *m, const renderer *r);
 // The render-relevant part of one frame's handling of a key, text or mouse
 // event, with the machine lock held; true when the event asks to quit.
 bool frame_handle_event(machine_state *m, const SDL_Event &ev);
+
+// What a WAV recording renders with: the machine's per-note delay and step sound.
+wav_render_settings frame_wav_settings(const machine_state *m);

@@ -8,6 +8,7 @@
 #include "host/cpu/executor.h"
 #include "host/frontend/assets.h"
 #include "host/frontend/audio_device.h"
+#include "host/frontend/display.h"
 #include "host/frontend/frame_loop.h"
 #include "host/frontend/options.h"
 #include "host/frontend/overlay.h"
@@ -15,6 +16,7 @@
 #include "host/frontend/window.h"
 #include "host/pc/dos_files.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/speaker.h"
 #include "host/record/gif_recorder.h"
 #include "host/record/machine_recording.h"
 #include "host/record/wav_recorder.h"
@@ -58,7 +60,7 @@ std::string choose_world(machine_state *m, const char *program, const char *posi
 // Forwards every new speaker event to an active WAV recording.
 void wav_tap(void *ctx, const speaker_event *e) {
   auto *m = static_cast<machine_state *>(ctx);
-  if (wav_active()) wav_add_event(*e, {m->dev.speaker->note_delay_ms, m->dev.step_sound});
+  if (wav_active()) wav_add_event(*e, frame_wav_settings(m));
 }
 
 void gif_tick(machine_state *m, void *) { gif_capture_machine(m); }
@@ -76,11 +78,13 @@ const renderer *open_video(const char *title) {
 void warn_open_files(machine_state *m) {
   std::string text = "The following files were opened, but not closed:\n";
   bool any = false;
-  for (int handle = DOS_FIRST_FILE_HANDLE; handle < DOS_FIRST_FILE_HANDLE + m->dev.dos.file_table_size; handle++) {
-    const char *origin = dos_file_origin(m, handle);
-    if (origin == nullptr) continue;
+  for (int slot = 0; slot < m->dev.dos.file_table_size; slot++) {
+    const dos_file &f = m->dev.dos.file_table[slot];
+    if (f.fd < 0) continue;
     any = true;
-    if (text.size() < 128 * 1024) text += std::string("- ") + origin + "\n";
+    char line[192];
+    std::snprintf(line, sizeof line, "- %s @ %04X:%04X\n", f.name, f.caller_cs, f.caller_ip);
+    if (text.size() < 128 * 1024) text += line;
   }
   if (any) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Developer Warning", text.substr(0, 128 * 1024).c_str(), nullptr);
 }
@@ -168,7 +172,7 @@ int main(int argc, char **argv) {
   frame_loop(m, r);
 
   machine_lock_outside();
-  wav_finish(m->dev.tick_host_ms, {m->dev.speaker->note_delay_ms, m->dev.step_sound});
+  wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
   gif_finish();
   running = false;
   machine_unlock_outside();
