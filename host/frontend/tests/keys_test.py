@@ -93,6 +93,19 @@ for keys, codes, what in (
     expect += codes
     logged(q, expect, what)
 
+# Holding a key: the key queue repeats it (after 500 ms, then every 100 ms,
+# on timer ticks); the release stops the repeats at once.
+subprocess.run(['xdotool', 'keydown', 'Left'], check=True)
+time.sleep(1.5)
+subprocess.run(['xdotool', 'keyup', 'Left'], check=True)
+time.sleep(0.3)
+held = (q.file('KEYS.TXT') or b'')[len(expect):]
+time.sleep(0.7)
+check('holding Left: one press and its repeats, nothing else', set(held.split()) == {b'004B'}, held)
+check('holding Left for 1.5 s: about 10 repeats', 6 <= held.count(b'004B') <= 13, held.count(b'004B'))
+check('after the release no more repeats', (q.file('KEYS.TXT') or b'')[len(expect):] == held)
+expect += held
+
 # The mouse: the first click only captures it; Escape and q then release it
 # without reaching the program; the next ones do.
 for key, code in (('Escape', b'1B01 '), ('q', b'7110 ')):
