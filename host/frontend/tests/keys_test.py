@@ -118,6 +118,22 @@ for key, code in (('Escape', b'1B01 '), ('q', b'7110 ')):
     expect += code
     logged(q, expect, 'released: %s reaches the program' % key)
 
+# Full screen captures the mouse, but Escape is then an ordinary key.
+q.keys('alt+Return')
+time.sleep(1.0)
+w, h, _ = q.grab()
+check('Alt+Enter: full screen, the size of the display', (w, h) == (1024, 768), (w, h))
+q.keys('Escape')
+expect += b'1B01 '
+logged(q, expect, 'full screen: Escape reaches the program')
+q.keys('alt+Return')
+time.sleep(1.0)
+w, h, _ = q.grab()
+check('Alt+Enter again: back to the window', (w, h) == (640, 350), (w, h))
+q.keys('Escape')
+expect += b'1B01 '
+logged(q, expect, 'leaving full screen released the mouse: Escape reaches the program')
+
 # A German layout: the key labelled Z types "z", with the US scan code of Z.
 subprocess.run(['setxkbmap', 'de'], check=True)
 q.keys('z', 'numbersign')
