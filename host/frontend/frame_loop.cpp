@@ -23,6 +23,8 @@ struct frame_state {
   uint8_t page[TEXT_SCREEN_BYTES];
   uint16_t release_list[RELEASE_LIST_SIZE];
   int release_count;
+  bool swallow_text;  // the key just consumed ("q" releasing the mouse) also sends its text
+  bool ctrl_at_press[SDL_NUM_SCANCODES];  // Ctrl was held when the key went down
 };
 frame_state frame;
 
@@ -39,13 +41,14 @@ uint16_t mouse_bit(uint8_t button) {
   }
 }
 
-void hot_key(machine_state *m, hot_key key, uint16_t mod) {
+void hot_key(executor_state *e, hot_key key, uint16_t mod) {
+  machine_state *m = e->m;
   switch (key) {
     case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
     case HOT_OVERLAY: ui_activate(m); break;
     case HOT_SCREENSHOT: screenshot_take(m, SDL_GetTicks()); break;
-    case HOT_FAST_FORWARD_ON: fast_forward = true; break;
-    case HOT_FAST_FORWARD_OFF: fast_forward = false; break;
+    case HOT_FAST_FORWARD_ON: e->fast_forward = true; break;
+    case HOT_FAST_FORWARD_OFF: e->fast_forward = false; break;
     case HOT_WAV: wav_toggle(m->dev.tick_host_ms, frame_wav_settings(m)); break;
     case HOT_GIF: gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0); break;
     case HOT_FULLSCREEN: set_mouse_capture(window_toggle_fullscreen()); break;
@@ -55,14 +58,21 @@ void hot_key(machine_state *m, hot_key key, uint16_t mod) {
   }
 }
 
-void key_event(machine_state *m, const SDL_KeyboardEvent &k) {
+void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
+  machine_state *m = e->m;
   if (k.repeat) return;  // the key queue repeats held keys itself
-  const uint16_t mod = k.keysym.mod;
+  uint16_t mod = k.keysym.mod;
+  // A key pressed with Ctrl is released as a Ctrl key, even when Ctrl went
+  // up first (else Ctrl+C would repeat on and Ctrl+minus do nothing).
+  const int sc = k.keysym.scancode;
+  if (k.type == SDL_KEYDOWN) frame.ctrl_at_press[sc] = (mod & KMOD_CTRL) != 0;
+  else if (frame.ctrl_at_press[sc] && !(mod & KMOD_CTRL)) mod |= KMOD_LCTRL;
   key_action a = k.type == SDL_KEYDOWN
                      ? input_key_down(k.keysym.sym, k.keysym.scancode, mod, g_window.windowed, mouse_captured(),
                                       overlay_is_open(m))
                      : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
-  hot_key(m, a.hot, mod);
+  if (k.type == SDL_KEYDOWN) frame.swallow_text = a.hot == HOT_RELEASE_MOUSE;
+  hot_key(e, a.hot, mod);
   if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
   if (a.push) machine_key_press(m, a.character, a.scancode);
   if (a.release && frame.release_count < RELEASE_LIST_SIZE)
@@ -81,11 +91,20 @@ wav_render_settings frame_wav_settings(const machine_state *m) {
   return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
 }
 
-bool frame_handle_event(machine_state *m, const SDL_Event &ev) {
+bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
+  machine_state *m = e->m;
   switch (ev.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key_event(m, ev.key); break;
+    case SDL_KEYUP: key_event(e, ev.key); break;
     case SDL_TEXTINPUT: {
+      // Some systems also send the text of Ctrl+digit; Ctrl combinations are
+      // decided by the key event alone. (Ctrl with Alt is AltGr on some.)
+      const SDL_Keymod mods = SDL_GetModState();
+      if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT)) break;
+      if (frame.swallow_text) {
+        frame.swallow_text = false;
+        break;
+      }
       uint16_t ch, scan;
       if (input_text(ev.text.text, &ch, &scan)) machine_key_type(m, ch, scan);
       break;
@@ -104,6 +123,10 @@ bool frame_handle_event(machine_state *m, const SDL_Event &ev) {
       break;
     case SDL_MOUSEMOTION:
       if (mouse_captured()) mouse_motion(m, ev.motion);
+      break;
+    case SDL_WINDOWEVENT:
+      // Uncovered or restored: the window lost its picture.
+      if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && g_window.r != nullptr) g_window.r->text_changed(nullptr);
       break;
     case SDL_QUIT: return true;
     default: break;
@@ -126,12 +149,13 @@ void pace_frame(Uint64 *last) {
 }
 }  // namespace
 
-void frame_loop(machine_state *m, const renderer *r) {
+void frame_loop(executor_state *e, const renderer *r) {
+  machine_state *m = e->m;
   static display_changes changes;
   bool quit = false;
   Uint64 last_frame = SDL_GetPerformanceCounter();
-  while (running && !quit) {
-    machine_lock_outside();
+  while (e->running && !quit) {
+    executor_lock(e);
     const uint8_t *screen = machine_text_screen(m);
     if (std::memcmp(frame.page, screen, sizeof frame.page) != 0) {
       std::memcpy(frame.page, screen, sizeof frame.page);
@@ -141,10 +165,10 @@ void frame_loop(machine_state *m, const renderer *r) {
     for (int i = frame.release_count - 1; i >= 0; i--) machine_key_release(m, frame.release_list[i]);
     frame.release_count = 0;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) quit = frame_handle_event(m, ev) || quit;
+    while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
     const int phase = machine_blink_phase(m, SDL_GetTicks());
     const bool eighty = machine_video(m).columns == 80;
-    machine_unlock_outside();
+    executor_unlock(e);
 
     display_take_changes(&changes);
     if (changes.charset) {

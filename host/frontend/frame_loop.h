@@ -9,14 +9,15 @@
 #include "host/frontend/renderer.h"
 #include "host/record/wav_recorder.h"
 
+struct executor_state;
 struct machine_state;
 
 // Runs until the window is closed or the program ends.
-void frame_loop(machine_state *m, const renderer *r);
+void frame_loop(executor_state *e, const renderer *r);
 
-// The render-relevant part of one frame's handling of a key, text or mouse
-// event, with the machine lock held; true when the event asks to quit.
-bool frame_handle_event(machine_state *m, const SDL_Event &ev);
+// One event of a frame (keys, text, mouse, quit), with the machine lock
+// held; true when it asks to quit.
+bool frame_handle_event(executor_state *e, const SDL_Event &ev);
 
 // What a WAV recording renders with: the machine's per-note delay and step sound.
 wav_render_settings frame_wav_settings(const machine_state *m);

@@ -23,6 +23,7 @@
 
 namespace {
 machine_state g_machine;
+executor_state g_executor;
 
 void error_box(const char *title, const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
@@ -161,26 +162,30 @@ int main(int argc, char **argv) {
   window_apply_density();
 
   audio_open(m->dev.speaker);
-  if (executor_start(m) != 0) {
+  executor_state *e = &g_executor;
+  executor_init(e, m);
+  if (!executor_start(e)) {
     SDL_Log("Could not create KRA thread! %s", SDL_GetError());
     error_box("Error", "Could not spawn KRA thread!");
     return 1;
   }
   speaker_synth_build_tables();
   if (audio_is_open()) audio_start(m->dev.speaker, o.note_delay_ms);
-  timer_start(m);
-  frame_loop(m, r);
+  timer_start(e);
+  frame_loop(e, r);
 
-  machine_lock_outside();
+  executor_lock(e);
   wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
   gif_finish();
-  running = false;
-  machine_unlock_outside();
+  executor_unlock(e);
+  executor_stop(e);
   audio_close();
   r->shutdown();
   SDL_StopTextInput();
+  executor_lock(e);  // the executor may still finish its slice
   if (o.developer_mode) warn_open_files(m);
   dos_close_all(m);
+  executor_unlock(e);
   SDL_Quit();
   return 0;
 }

@@ -24,6 +24,7 @@ struct gl_state {
   bool dirty;
   int last_phase;
   bool last_eighty;
+  int last_w, last_h;  // drawable size of the last presented frame
 
   int16_t grid80[CELLS * 4 * 2];  // quad corners of the cells, x y
   int16_t grid40[CELLS / 2 * 4 * 2];
@@ -139,6 +140,10 @@ void gl_draw(const uint8_t *page, int phase, bool eighty_columns) {
   const int pw = 80 * gl->glyph_width, ph = 25 * gl->glyph_height;
   int W, H;
   SDL_GL_GetDrawableSize(gl->window, &W, &H);
+  const bool changed = gl->dirty || phase != gl->last_phase || eighty_columns != gl->last_eighty;
+  // The window still shows the last frame: presenting it again would only
+  // cost time (a lot of it where nothing waits for vertical sync).
+  if (!changed && W == gl->last_w && H == gl->last_h) return;
   const int s = render_place(W, H, pw, ph).scale;
   const int dx = W / s - pw, dy = H / s - ph;
   glViewport(0, 0, s * (pw + 2 * (dx / 2)), s * (ph + 2 * (dy / 2)));
@@ -152,8 +157,7 @@ void gl_draw(const uint8_t *page, int phase, bool eighty_columns) {
 
   const int cells = eighty_columns ? CELLS : CELLS / 2;
   if (gl->have_palette && gl->glyph_height > 0) {
-    if (gl->dirty || phase != gl->last_phase || eighty_columns != gl->last_eighty)
-      rebuild_cells(page, phase, cells);
+    if (changed) rebuild_cells(page, phase, cells);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
@@ -190,6 +194,7 @@ void gl_draw(const uint8_t *page, int phase, bool eighty_columns) {
     glDisableClientState(GL_VERTEX_ARRAY);
   }
   SDL_GL_SwapWindow(gl->window);
+  gl->last_w = W, gl->last_h = H;
   gl->dirty = false;
   gl->last_phase = phase;
   gl->last_eighty = eighty_columns;

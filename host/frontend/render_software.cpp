@@ -19,6 +19,7 @@ struct software_state {
   bool dirty;
   int last_phase;
   bool last_eighty;
+  int last_w, last_h;  // output size of the last presented frame
   std::vector<uint8_t> pixels;  // colour numbers, one byte per picture pixel
 };
 software_state sw;
@@ -86,10 +87,13 @@ void sw_redraw(const uint8_t *page, int phase, bool eighty_columns) {
 
 void sw_draw(const uint8_t *page, int phase, bool eighty_columns) {
   if (!sw.have_font || !sw.have_palette) return;
-  if (sw.dirty || phase != sw.last_phase || eighty_columns != sw.last_eighty)
-    sw_redraw(page, phase, eighty_columns);
   int W, H;
   SDL_GetRendererOutputSize(sw.sdl, &W, &H);
+  const bool changed = sw.dirty || phase != sw.last_phase || eighty_columns != sw.last_eighty;
+  // The window still shows the last frame: presenting it again would only
+  // cost time (a lot of it where nothing waits for vertical sync).
+  if (!changed && W == sw.last_w && H == sw.last_h) return;
+  if (changed) sw_redraw(page, phase, eighty_columns);
   const int pw = 80 * sw.glyph_width, ph = 25 * sw.glyph_height;
   render_placement p = render_place(W, H, pw, ph);
   SDL_Rect dest{p.x, p.y, pw * p.scale, ph * p.scale};
@@ -99,6 +103,7 @@ void sw_draw(const uint8_t *page, int phase, bool eighty_columns) {
   SDL_RenderPresent(sw.sdl);
   sw.last_phase = phase;
   sw.last_eighty = eighty_columns;
+  sw.last_w = W, sw.last_h = H;
   sw.dirty = false;
 }
 

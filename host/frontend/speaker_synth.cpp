@@ -59,9 +59,16 @@ void speaker_synth_render(speaker_synth_state *s, const audio_format &fmt, speak
   const double spms = n / dur;
 
   if (s->cursor_ms < 0) {
+    // The first buffer: what came before it is stale, but the speaker's
+    // current state (the last event) carries on from now, so a tone that
+    // was switched on before the device started is not lost.
     s->cursor_ms = now_ms;
     out.quiet(0, n);
-    *count = 0;
+    if (*count > 0) {
+      events[0] = events[*count - 1];
+      events[0].time_ms = now_ms;
+      *count = 1;
+    }
     return;
   }
   const double next = std::max(now_ms, s->cursor_ms + dur);

@@ -30,6 +30,15 @@ def sox_stat(data):
     return {k.strip(): float(v) for k, v in re.findall(r'^([A-Za-z ()]+):\s+(-?[0-9.e+-]+)$', text, re.M)}
 
 
+def sox_peak_frequency(data):
+    """The strongest line of sox's spectrum (stat -freq) of 16384 samples."""
+    r = subprocess.run(['sox', '-t', 'raw', '-r', '48000', '-e', 'signed', '-b', '16', '-c', '1', '-', '-n',
+                        'stat', '-freq'], input=data[:2 * 16384], capture_output=True)
+    lines = [l.split() for l in r.stderr.decode().splitlines()]
+    pairs = [(float(l[0]), float(l[1])) for l in lines if len(l) == 2 and l[0].replace('.', '').isdigit()]
+    return max(pairs, key=lambda p: p[1])[0] if pairs else 0
+
+
 def sounding(samples):
     """Indexes of the first and last non-zero sample."""
     nz = [i for i, v in enumerate(samples) if v != 0]
@@ -43,19 +52,20 @@ check('tone: something plays', first is not None)
 if first is not None:
     tone = data[2 * first:2 * (last + 1)]
     st = sox_stat(tone)
-    check('tone: about 1000 Hz (sox)', abs(st.get('Rough   frequency', 0) - 1000) < 20, st.get('Rough   frequency'))
-    # The plateaus of volume level 60 sit at 30 * 256 = 7680 either side.
+    peak = sox_peak_frequency(tone[2 * 4800:])
+    check('tone: 1000 Hz (sox spectrum)', abs(peak - 1193182 / 1193) < 10, peak)
+    # The plateaus of volume level 60 sit at 60 * 128 = 7680 either side.
     check('tone: RMS level of a square wave at 7680', abs(st.get('RMS     amplitude', 0) * 32768 - 7680) < 500,
           st.get('RMS     amplitude', 0) * 32768)
     check('tone: lasts about 36 ticks', abs((last - first) / 48000 - 36 * 0.0549) < 0.15, (last - first) / 48000)
     check('tone: exact silence after it', all(v == 0 for v in samples[last + 1:]))
 
-# Default volume: level 12, a fifth of the above.
+# Default volume: level 12, a fifth of the above: 12 * 128.
 _, data, samples = play('t')
 first, last = sounding(samples)
 if check('tone at default volume: plays', first is not None):
     st = sox_stat(data[2 * first:2 * (last + 1)])
-    check('tone at default volume: RMS at 12 * 256', abs(st['RMS     amplitude'] * 32768 - 3072) < 250,
+    check('tone at default volume: RMS at 12 * 128', abs(st['RMS     amplitude'] * 32768 - 1536) < 120,
           st['RMS     amplitude'] * 32768)
 
 _, data, samples = play('w')

@@ -3,7 +3,7 @@
 exit statuses, world guessing, -e chains, -t, -m and -M as the program sees
 them, -l limits and the missing-KRA.EXE box. Needs an X display.
 Usage: cli_test.py QUON86 [SHOT_DIR]"""
-import os, subprocess, sys, tempfile, time
+import os, re, subprocess, sys, tempfile, time
 from quon_harness import Quon, check, finish
 
 exe = sys.argv[1]
@@ -95,14 +95,17 @@ def failing_start(args, title, shot):
     box = None
     deadline = time.time() + 20
     while box is None and time.time() < deadline and p.poll() is None:
-        s = subprocess.run(['xdotool', 'search', '--name', '^%s$' % title], capture_output=True, text=True)
-        box = s.stdout.split()[0] if s.returncode == 0 and s.stdout.strip() else None
+        # SDL's box has no class, which xdotool's search skips: ask the tree.
+        tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+        found = re.search(r'(0x[0-9a-f]+) "%s"' % re.escape(title), tree)
+        box = found.group(1) if found else None
         time.sleep(0.2)
     if box is not None:
         time.sleep(0.5)
         if shots:
             subprocess.run(['import', '-window', box, os.path.join(shots, shot)])
-        subprocess.run(['xdotool', 'key', '--window', box, 'Return'])
+        subprocess.run(['xdotool', 'windowfocus', '--sync', box])
+        subprocess.run(['xdotool', 'key', 'Return'])
     try:
         _, err = p.communicate(timeout=20)
     except subprocess.TimeoutExpired:

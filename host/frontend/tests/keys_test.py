@@ -86,7 +86,8 @@ for keys, codes, what in (
         (['Right'], b'004D ', 'Right arrow: character 0, scan code 77'),
         (['shift+a'], b'411E ', 'Shift+A: "A" with scan code 30'),
         (['ctrl+c'], b'0300 ', 'Ctrl+C: character 3, scan code 0'),
-        (['ctrl+1', 'KP_8', 'Shift_L', 'Control_R'], b'', 'Ctrl+1, keypad 8 and modifiers alone: nothing'),
+        (['ctrl+1', 'KP_Home', 'KP_Down', 'Shift_L', 'Control_R'], b'',
+         'Ctrl+1, keypad keys (Num Lock off) and modifiers alone: nothing'),
         (['F1', 'Delete', 'BackSpace', 'Return'], b'003B 0053 080E 0D1C ', 'F1, Delete, Backspace, Enter'),
         (['Escape'], b'1B01 ', 'Escape reaches the program')):
     q.keys(*keys)

@@ -65,12 +65,21 @@ static bool all_zero(const std::vector<int16_t> &v, size_t from = 0, size_t to =
   return true;
 }
 
-TEST_F(SpeakerSynth, FirstBufferIsSilentAndDropsEarlierEvents) {
+TEST_F(SpeakerSynth, FirstBufferIsSilentAndKeepsOnlyTheCurrentState) {
   speaker_synth_state s{-1, 0};
   std::vector<speaker_event> ev = {tone(440, 10), silence(20)};
   EXPECT_TRUE(all_zero(render(&s, &ev, 4096, 1000, 60)));
-  EXPECT_TRUE(ev.empty());
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].kind, SPEAKER_SILENCE);
   EXPECT_EQ(s.cursor_ms, 1000);
+
+  // A tone switched on before the first buffer sounds from the second one on.
+  s = {-1, 0};
+  ev = {silence(5), tone(440, 10)};
+  EXPECT_TRUE(all_zero(render(&s, &ev, 4096, 1000, 60)));
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].time_ms, 1000);
+  EXPECT_FALSE(all_zero(render(&s, &ev, 4096, 1085, 60)));
 }
 
 TEST_F(SpeakerSynth, NoActivityIsExactSilenceAndTheCursorFollowsTheClock) {

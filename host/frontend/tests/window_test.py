@@ -45,7 +45,7 @@ def run(label, args, expected, env=None, files=(), phases=(1, 2), seconds=2.5):
 page80, page40 = every_cell_page(2000), every_cell_page(1000)
 pics = {p: picture(page80, ega, 14, p) for p in (0, 1, 2)}
 run('OpenGL', ['-e', 'FIXTURE.COM s'], pics)
-err = run('software', ['-e', 'FIXTURE.COM s'], pics, env={'SDL_VIDEO_GL_DRIVER': '/nonexistent/libGL.so.1'})
+err = run('software', ['-e', 'FIXTURE.COM s'], pics, env={'SDL_OPENGL_LIBRARY': '/nonexistent/libGL.so.1'})
 check('software: says why', err is not None and 'Could not initialize OpenGL (' in err and
       'using software renderer...' in err, err)
 run('-b', ['-b', '-e', 'FIXTURE.COM s'], pics, phases=(0,), seconds=1)
