@@ -160,6 +160,36 @@ time.sleep(0.3)
 logged(q, expect, 'no overlay key reached the program')
 q.keys('F11', 'Down', 'Down', 'Down', 'Return')
 check('Enter on Exit closes the overlay', matches_page(q, page))
+# The recorders' hot keys write their files into the current directory.
+def appears(name):
+    deadline = time.time() + 5
+    while time.time() < deadline and not q.file(name):
+        time.sleep(0.1)
+    return q.file(name) is not None
+
+
+q.keys('F12')
+if check('F12 writes screen0.png', appears('screen0.png')):
+    size = subprocess.run(['identify', '-format', '%w %h', os.path.join(q.dir, 'screen0.png')],
+                          capture_output=True, text=True).stdout
+    check('screen0.png is 640 x 350', size == '640 350', size)
+q.keys('ctrl+F5')
+time.sleep(1.0)
+q.keys('ctrl+F5')
+if check('Ctrl+F5 twice writes screen0.gif', appears('screen0.gif')):
+    info = subprocess.run(['gifsicle', '--info', os.path.join(q.dir, 'screen0.gif')], capture_output=True, text=True)
+    check('screen0.gif is a GIF of 640 x 350', info.returncode == 0 and '640x350' in info.stdout, info.stdout[:200])
+q.keys('ctrl+F6')
+time.sleep(1.0)
+q.keys('ctrl+F6')
+time.sleep(0.5)
+if check('Ctrl+F6 twice writes audio0.wav', appears('audio0.wav')):
+    secs = subprocess.run(['soxi', '-D', os.path.join(q.dir, 'audio0.wav')], capture_output=True, text=True).stdout
+    check('audio0.wav lasts about a second', secs and 0.7 < float(secs) < 2.0, secs)
+q.keys('F5', 'F6')
+expect += b'003F 0040 '
+logged(q, expect, 'F5 and F6 without Ctrl reach the program')
+
 q.keys('shift+q')
 status, err = q.wait()
 check('the program ends on Q with status 0', status == 0, err)
