@@ -20,10 +20,10 @@ template <bool Word> constexpr int width_bits = Word ? 16 : 8;
 
 // SF, ZF and PF of a result (PF from its low byte only), as flag bits.
 template <bool Word> CPU_INLINE uint16_t szp_bits(uint32_t r) {
-  r &= width_mask<Word>;
-  uint16_t f = cpu_parity[r & 0xFF];
+  if (!Word) return cpu_szp8[r & 0xFF];
+  r &= 0xFFFF;
+  uint16_t f = uint16_t(cpu_parity[r & 0xFF] | ((r >> 8) & FLAG_SF));
   if (r == 0) f |= FLAG_ZF;
-  if (r & sign_bit<Word>) f |= FLAG_SF;
   return f;
 }
 

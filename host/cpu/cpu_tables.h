@@ -21,6 +21,13 @@ constexpr std::array<uint8_t, 256> make_parity() {
   return t;
 }
 
+// SF, ZF and PF of a byte result.
+constexpr std::array<uint8_t, 256> make_szp8() {
+  std::array<uint8_t, 256> t = make_parity();
+  for (int n = 0; n < 256; ++n) t[n] = uint8_t(t[n] | (n == 0 ? FLAG_ZF : 0) | (n & 0x80 ? FLAG_SF : 0));
+  return t;
+}
+
 // Entry variant * 256 + modrm: the reg operand from the reg field, the r/m
 // operand from mod and rm, swapped when the direction bit says r/m is the
 // source; `disp` holds the displacement kind.
@@ -59,4 +66,5 @@ constexpr std::array<operand_pair, 2048> make_decode() {
 
 // Entry n is FLAG_PF when n has an even number of one bits, else 0.
 inline constexpr std::array<uint8_t, 256> cpu_parity = cpu_tables_detail::make_parity();
+inline constexpr std::array<uint8_t, 256> cpu_szp8 = cpu_tables_detail::make_szp8();
 inline constexpr std::array<operand_pair, 2048> cpu_decode_table = cpu_tables_detail::make_decode();

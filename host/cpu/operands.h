@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
+#include <cstring>
 
 #include "host/cpu/cpu_tables.h"
 #include "host/cpu/machine.h"
@@ -15,9 +17,18 @@ CPU_INLINE uint8_t cpu_fetch8(machine_state *m) {
   m->ip = uint16_t(m->ip + 1);
   return v;
 }
+// A 16-bit field in one load, unless its two bytes are not consecutive in
+// memory (IP at FFFF wraps to CS:0000; linear FFFFF wraps to 0).
 CPU_INLINE uint16_t cpu_fetch16(machine_state *m) {
-  uint16_t lo = cpu_fetch8(m);
-  return uint16_t(lo | (cpu_fetch8(m) << 8));
+  uint16_t ip = m->ip;
+  uint32_t lin = mem_linear(m->sregs[SREG_CS], ip);
+  m->ip = uint16_t(ip + 2);
+  if (ip != 0xFFFF && lin != MEM_MASK) [[likely]] {
+    uint16_t v;
+    std::memcpy(&v, m->mem + lin, 2);  // little-endian host
+    return v;
+  }
+  return uint16_t(m->mem[lin] | (mem_read8_at(m, m->sregs[SREG_CS], uint16_t(ip + 1)) << 8));
 }
 
 // Reads the ModR/M byte and its displacement at CS:IP.
@@ -44,38 +55,64 @@ CPU_INLINE bool opnd_is_memory(uint8_t code) {
          code == OPND_DIRECT16 || (code >= OPND_MEM8 && code < OPND_IMM8);
 }
 
-// The offset of a memory operand (base registers + displacement, mod 64 KiB);
-// 0 for any other code (which is what LEA stores for a register operand).
-CPU_INLINE uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint8_t code) {
-  const uint16_t *r = m->regs;
-  uint16_t base;
-  switch (code & 0x3F) {
-    case 8: case 32: base = uint16_t(r[REG_BX] + r[REG_SI]); break;
-    case 9: case 33: base = uint16_t(r[REG_BX] + r[REG_DI]); break;
-    case 10: case 34: base = uint16_t(r[REG_BP] + r[REG_SI]); break;
-    case 11: case 35: base = uint16_t(r[REG_BP] + r[REG_DI]); break;
-    case 12: case 36: base = r[REG_SI]; break;
-    case 13: case 37: base = r[REG_DI]; break;
-    case 14: case 38: base = r[REG_BP]; break;
-    case 15: case 39: base = r[REG_BX]; break;
-    case OPND_DIRECT8: case OPND_DIRECT16: base = 0; break;
-    default: return 0;
+// How each memory code forms its address: base register, index register
+// (each ANDed with a mask, so that an absent one adds 0) and default
+// segment. Codes 8-15 and 32-39 are the eight ModR/M forms, 24 and 25 the
+// direct address; every other code has no address.
+struct address_form {
+  uint8_t base, index;
+  uint16_t base_mask, index_mask;
+  uint8_t segment;
+};
+namespace operands_detail {
+constexpr address_form none = {0, 0, 0, 0, SREG_DS};
+constexpr address_form modrm_forms[8] = {
+    {REG_BX, REG_SI, 0xFFFF, 0xFFFF, SREG_DS}, {REG_BX, REG_DI, 0xFFFF, 0xFFFF, SREG_DS},
+    {REG_BP, REG_SI, 0xFFFF, 0xFFFF, SREG_SS}, {REG_BP, REG_DI, 0xFFFF, 0xFFFF, SREG_SS},
+    {REG_SI, 0, 0xFFFF, 0, SREG_DS},           {REG_DI, 0, 0xFFFF, 0, SREG_DS},
+    {REG_BP, 0, 0xFFFF, 0, SREG_SS},           {REG_BX, 0, 0xFFFF, 0, SREG_DS},
+};
+constexpr std::array<address_form, 64> make_address_forms() {
+  std::array<address_form, 64> t{};
+  for (int c = 0; c < 64; ++c) {
+    if (c >= OPND_MEM16 && c < OPND_MEM16 + 8) t[c] = modrm_forms[c - OPND_MEM16];
+    else if (c >= OPND_MEM8 && c < OPND_MEM8 + 8) t[c] = modrm_forms[c - OPND_MEM8];
+    else t[c] = none;  // direct addresses: displacement only, DS
   }
-  return uint16_t(base + disp);
+  return t;
+}
+}  // namespace operands_detail
+inline constexpr std::array<address_form, 64> cpu_address_forms = operands_detail::make_address_forms();
+
+// The offset of a memory code's operand: base registers + displacement,
+// mod 64 KiB.
+CPU_INLINE uint16_t cpu_memory_offset(const machine_state *m, int32_t disp, uint8_t code) {
+  const address_form &f = cpu_address_forms[code & 63];
+  return uint16_t((m->regs[f.base] & f.base_mask) + (m->regs[f.index] & f.index_mask) + disp);
+}
+
+// The same for any code: 0 for one without an address (which is what LEA
+// stores for a register operand).
+CPU_INLINE uint16_t cpu_effective_address(const machine_state *m, int32_t disp, uint8_t code) {
+  return opnd_is_memory(code) ? cpu_memory_offset(m, disp, code) : 0;
 }
 
 // The segment a memory operand uses: the override when there is one, else SS
 // for the BP-based forms and DS for the rest.
 CPU_INLINE uint16_t cpu_operand_segment(const machine_state *m, uint8_t code) {
-  if (m->seg_override) return m->sregs[m->seg_override - 1];
-  uint8_t form = code & 7;
-  bool bp_based = code != OPND_DIRECT8 && code != OPND_DIRECT16 &&
-                  (form == 2 || form == 3 || form == 6);
-  return m->sregs[bp_based ? SREG_SS : SREG_DS];
+  unsigned s = m->seg_override ? m->seg_override - 1u : cpu_address_forms[code & 63].segment;
+  return m->sregs[s & 3];
 }
 
+// The linear address of a memory code's operand (for other codes, of
+// offset 0 of DS: a harmless place for the invalid register forms of LES,
+// LDS and the far CALL and JMP).
 CPU_INLINE uint32_t cpu_operand_linear(const machine_state *m, int32_t disp, uint8_t code) {
   return mem_linear(cpu_operand_segment(m, code), cpu_effective_address(m, disp, code));
+}
+
+CPU_INLINE uint32_t cpu_memory_linear(const machine_state *m, int32_t disp, uint8_t code) {
+  return mem_linear(cpu_operand_segment(m, code), cpu_memory_offset(m, disp, code));
 }
 
 // Reads any operand code; byte codes give their value zero-extended.
@@ -148,5 +185,5 @@ template <bool Word> struct rm_ref {
 
 template <bool Word> CPU_INLINE rm_ref<Word> resolve_rm(machine_state *m, operand_pair p, uint8_t code) {
   if (opnd_is_register<Word>(code)) return {m, 0, code, false};
-  return {m, cpu_operand_linear(m, p.disp, code), code, true};
+  return {m, cpu_memory_linear(m, p.disp, code), code, true};
 }

@@ -81,6 +81,28 @@ TEST(control, relative_jump_past_ffff_wraps_to_segment_start) {
   EXPECT_EQ(m->sregs[SREG_CS], TEST_CS);
 }
 
+TEST(control, instruction_bytes_wrap_at_ip_ffff_and_at_the_top_of_memory) {
+  // mov ax, 0x1234 with its immediate split across IP FFFF -> 0000.
+  machine_ptr m = test_machine_new();
+  mem_write8_at(m.get(), TEST_CS, 0xFFFE, 0xB8);
+  mem_write8_at(m.get(), TEST_CS, 0xFFFF, 0x34);
+  mem_write8_at(m.get(), TEST_CS, 0x0000, 0x12);
+  mem_write8(m.get(), mem_linear(TEST_CS, 0xFFFF) + 1, 0x99);  // the next linear byte is not it
+  m->ip = 0xFFFE;
+  ASSERT_EQ(cpu_step(m.get(), 0), STEP_CONTINUE);
+  EXPECT_EQ(m->regs[REG_AX], 0x1234);
+  EXPECT_EQ(m->ip, 0x0001);
+  // mov bx, 0xBEEF at linear FFFFE: the immediate's high byte is linear 0.
+  m->sregs[SREG_CS] = 0xFFFF;
+  m->ip = 0x000E;
+  m->mem[0xFFFFE] = 0xBB;
+  m->mem[0xFFFFF] = 0xEF;
+  m->mem[0x00000] = 0xBE;
+  ASSERT_EQ(cpu_step(m.get(), 0), STEP_CONTINUE);
+  EXPECT_EQ(m->regs[REG_BX], 0xBEEF);
+  EXPECT_EQ(m->ip, 0x0011);
+}
+
 // --- Stack and flags -------------------------------------------------------
 
 TEST(stack, push_sp_pushes_the_old_value_and_popf_forces_bits) {
