@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A length-prefixed string of at most N characters: N + 1 bytes as stored.
@@ -56,6 +58,17 @@ constexpr int KRA_ENGINE_MAX_BOARDS = 251;
 constexpr int KRA_ENGINE_MAX_STATS = 256;
 constexpr int KRA_ENGINE_MAX_BOARD_BYTES = 65500;
 
+// Deliberate damage, for the files that test a reader's refusals: once the
+// writer has laid out the bytes as usual it overwrites each patch (offset,
+// bytes) and then applies the cut.  Readers never set it, so a file read and
+// written again is unchanged.
+struct kra_damage {
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> patches;
+  std::optional<int32_t> cut;  // n >= 0: keep the first n bytes; n < 0: drop the last -n
+
+  bool empty() const { return patches.empty() && !cut; }
+};
+
 struct kra_tile {
   uint8_t element = 0;
   uint8_t color = 0;
@@ -101,6 +114,7 @@ struct kra_board {
   kra_board_info info;
   std::vector<kra_stat> stats;      // StatCount + 1 entries
   std::vector<uint8_t> trailing;    // bytes after the last stat, inside L
+  kra_damage damage;                // of the L bytes (the length word follows the cut)
 
   kra_tile &at(int x, int y) { return tiles[static_cast<size_t>((y - 1) * KRA_WIDTH + (x - 1))]; }
   const kra_tile &at(int x, int y) const {
@@ -164,4 +178,5 @@ struct kra_world {
   bool is_save = false;
   kra_save_block save;
   std::vector<uint8_t> trailing;  // bytes after the last board (and save block)
+  kra_damage damage;              // of the whole file
 };

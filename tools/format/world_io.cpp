@@ -1,5 +1,6 @@
 #include "tools/format/world_io.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/format/bytes.h"
@@ -67,6 +68,29 @@ bool write_tiles(const kra_board &board, std::vector<uint8_t> &out, std::string 
   return true;
 }
 
+// Damage to the bytes from `start` on (the record just written).
+bool apply_damage(const kra_damage &d, std::vector<uint8_t> &out, size_t start, std::string &error) {
+  size_t size = out.size() - start;
+  for (const auto &[offset, bytes] : d.patches) {
+    if (offset > size || bytes.size() > size - offset) {
+      error = format_text("a patch at offset %ld reaches past the %ld bytes written", static_cast<long>(offset),
+                          static_cast<long>(size));
+      return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<long>(start + offset));
+  }
+  if (d.cut) {
+    size_t n = static_cast<size_t>(*d.cut < 0 ? -static_cast<long>(*d.cut) : *d.cut);
+    if (n > size) {
+      error = format_text("the cut (%ld) is longer than the %ld bytes written", static_cast<long>(*d.cut),
+                          static_cast<long>(size));
+      return false;
+    }
+    out.resize(start + (*d.cut < 0 ? size - n : n));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> kra_runs_canonical(const kra_board &board) {
@@ -130,6 +154,7 @@ bool kra_board_write(const kra_board &board, std::vector<uint8_t> &out, std::str
     error = "more than 32768 stats";
     return false;
   }
+  size_t start = out.size();
   byte_write_bytes(out, board.name.raw.data(), board.name.raw.size());
   if (!write_tiles(board, out, error)) return false;
   record_writer wr{out};
@@ -147,7 +172,7 @@ bool kra_board_write(const kra_board &board, std::vector<uint8_t> &out, std::str
     byte_write_bytes(out, s.script.data(), s.script.size());
   }
   byte_write_bytes(out, board.trailing.data(), board.trailing.size());
-  return true;
+  return apply_damage(board.damage, out, start, error);
 }
 
 bool kra_read(const uint8_t *data, size_t size, bool saved_game, kra_world &w, std::string &error) {
@@ -237,7 +262,7 @@ bool kra_write(const kra_world &w, std::vector<uint8_t> &out, std::string &error
   }
   if (w.is_save) io_save_block(wr, w.save);
   byte_write_bytes(out, w.trailing.data(), w.trailing.size());
-  return true;
+  return apply_damage(w.damage, out, 0, error);
 }
 
 bool kra_path_is_save(const std::string &path) {

@@ -148,6 +148,7 @@ bool apply_board_entry(parse_context &c, const source_entry &e, kra_board &b, bo
     return true;
   }
   if (e.key == "trailing") return value_hex(c, e.line, e.rest, b.trailing);
+  if (damage_key(e.key)) return value_damage(c, e.line, e.key, e.rest, b.damage);
   if (e.key == "stats") {
     if (e.rest != "auto" && e.rest != "listed") return c.fail(e.line, "stats is auto or listed");
     auto_stats = e.rest == "auto";

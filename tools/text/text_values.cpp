@@ -1,6 +1,8 @@
 #include "tools/text/text_values.h"
 
 #include "tools/format/elements.h"
+#include <utility>
+
 #include "tools/text/text_names.h"
 
 namespace {
@@ -79,6 +81,29 @@ bool value_hex(parse_context &c, int line, const std::string &rest, std::vector<
   if (!tokenize(rest, tok, err)) return c.fail(line, err);
   if (tok.has_string || !parse_hex_bytes(tok.words, out))
     return c.fail(line, "expected bytes in hexadecimal (two digits each)");
+  return true;
+}
+
+bool damage_key(const std::string &key) { return key == "patch" || key == "cut"; }
+
+bool value_damage(parse_context &c, int line, const std::string &key, const std::string &rest, kra_damage &out) {
+  long v;
+  if (key == "cut") {
+    if (out.cut) return c.fail(line, "this record is already cut");
+    if (!value_number(c, line, key, rest, -2147483647L, 2147483647L, v)) return false;
+    out.cut = static_cast<int32_t>(v);
+    return true;
+  }
+  text_tokens tok;
+  std::string err;
+  std::vector<uint8_t> bytes;
+  if (!tokenize(rest, tok, err)) return c.fail(line, err);
+  if (tok.has_string || tok.words.size() < 2)
+    return c.fail(line, "write a patch as: patch = OFFSET HH HH … (the bytes in hexadecimal)");
+  if (!in_range(c, line, key, tok.words[0], 0, 2147483647L, v)) return false;
+  if (!parse_hex_bytes(std::vector<std::string>(tok.words.begin() + 1, tok.words.end()), bytes))
+    return c.fail(line, "expected bytes in hexadecimal (two digits each)");
+  out.patches.emplace_back(static_cast<uint32_t>(v), std::move(bytes));
   return true;
 }
 

@@ -33,6 +33,10 @@ bool value_pair(parse_context &c, int line, const std::string &key, const std::s
 // A double-quoted string, unescaped to code page 437 bytes.
 bool value_string(parse_context &c, int line, const std::string &rest, std::string &bytes);
 bool value_hex(parse_context &c, int line, const std::string &rest, std::vector<uint8_t> &out);
+// Deliberate damage: "patch = OFFSET HH HH …" (repeatable) and "cut = N"
+// (keep the first N bytes; a negative N drops the last -N).
+bool damage_key(const std::string &key);
+bool value_damage(parse_context &c, int line, const std::string &key, const std::string &rest, kra_damage &out);
 // A board by number (min..max) or by its unique name in double quotes.
 bool value_board(parse_context &c, int line, const std::string &rest, long min, long max, long &out);
 

@@ -63,6 +63,7 @@ bool apply_world_entry(parse_context &c, const source_entry &e, kra_world &w) {
   if (e.key == "hidden-rows")
     return value_number(c, e.line, e.key, e.rest, 0, 4294967295L, v) && ((info.hidden_rows = static_cast<uint32_t>(v)), true);
   if (e.key == "trailing") return value_hex(c, e.line, e.rest, w.trailing);
+  if (damage_key(e.key)) return value_damage(c, e.line, e.key, e.rest, w.damage);
   return c.fail(e.line, "unknown world setting \"" + e.key + "\"");
 }
 

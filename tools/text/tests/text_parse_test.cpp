@@ -166,6 +166,34 @@ TEST(TextMeaning, SavedGameSectionStartsFromTheEngineDefaults) {
   EXPECT_EQ(w.save.palette[5], 42);
 }
 
+// Files that test a reader's refusals: patches and cuts damage what the
+// writer laid out, the board's length word follows its cut.
+TEST(TextDamage, PatchesAndCutsBreakTheWrittenBytesOnPurpose) {
+  kra_world w = parse_ok("world\n  patch = 0 FE FF\n  patch = 6 07\n  cut = -3\n"
+                         "board \"a\"\n  cut = 57\n"
+                         "board \"b\"\n  stats = listed\n  patch = 1 41\n  cut = -1\n  stat 30,12\n");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(kra_write(w, bytes, error)) << error;
+  EXPECT_EQ(bytes[0], 0xFE);
+  EXPECT_EQ(bytes[1], 0xFF);
+  EXPECT_EQ(bytes[6], 0x07);                     // inside WorldInfo
+  size_t a = KRA_HEADER_SIZE;
+  ASSERT_EQ(bytes[a] | bytes[a + 1] << 8, 57);   // the name and two runs
+  EXPECT_EQ(bytes[a + 2 + 51], 255);
+  size_t b = a + 2 + 57;
+  size_t full_b = 51 + 18 + KRA_BOARD_INFO_SIZE + 2 + KRA_STAT_SIZE;
+  ASSERT_EQ(bytes[b] | bytes[b + 1] << 8, static_cast<int>(full_b - 1));
+  EXPECT_EQ(bytes[b + 2 + 1], 'A');              // the name's first character
+  EXPECT_EQ(bytes.size(), b + 2 + full_b - 1 - 3);
+  kra_world back;
+  EXPECT_FALSE(kra_read(bytes.data(), bytes.size(), false, back, error));
+
+  kra_world none = parse_ok("board \"a\"\n  cut = 0\n");
+  ASSERT_TRUE(kra_write(none, bytes, error)) << error;
+  EXPECT_EQ(bytes.size(), KRA_HEADER_SIZE + 2u);  // a board of no bytes at all
+}
+
 struct error_case {
   std::string text;
   const char *message;  // expected inside "t.krt:LINE: message"
@@ -199,6 +227,12 @@ const error_case ERRORS[] = {
     {"world\n  '#' = SOLID\n  ammo = lots\n" + B, "t.krt:3: ammo: \"lots\" is not a number"},
     {B + "saved-game\n  OTHER.NOTHING = 1\n", "t.krt:3: unknown saved-game setting \"OTHER.NOTHING\""},
     {B + "  'L' = LION\n" + map_of({"L"}), "t.krt:1: the board has stats but no PLAYER cell for stat 0"},
+    {B + "  cut = 200\n", "t.krt:1: the cut (200) is longer than the 157 bytes written"},
+    {B + "  cut = 1\n  cut = 2\n", "t.krt:3: this record is already cut"},
+    {B + "  patch = 156 00 00\n", "t.krt:1: a patch at offset 156 reaches past the 157 bytes written"},
+    {B + "  patch = 12\n", "t.krt:2: write a patch as: patch = OFFSET HH HH"},
+    {B + "  patch = 1 XY\n", "t.krt:2: expected bytes in hexadecimal"},
+    {"world\n  cut = -5000\n" + B, "t.krt: the cut (-5000) is longer than the 671 bytes written"},
 };
 
 TEST(TextErrors, MistakesNameTheFileAndLine) {
