@@ -12,7 +12,8 @@ enum kra_element_id : uint8_t {
   KRA_WHITETEXT = 53,
 };
 
-// The default record of element id 0..53 (handler fields 0).
+// The default record of element id 0..53, as the engine's own table starts
+// (its behaviours named by the engine's identifiers).
 const kra_element_def &element_default(int id);
 // "LION" for 41; nullptr above 53.
 const char *element_name(int id);
