@@ -1,72 +1,18 @@
 { World and saved-game files: the run-length coding, both header forms,
   shared scripts, the saved-game block, the limits, every kind of damaged
-  file the loader must refuse, safe saving and .OBJ loading. }
+  file the loader must refuse, safe saving and .OBJ loading.  The worlds
+  read here are fixtures made with the world toolkit; the first argument
+  names their folder. }
 program WorldFileTest;
 
 {$mode fpc}
 
-uses Platform, TestKit, EngineTest, Records, Boards, WorldFile, Stats,
+uses Platform, TestKit, TestFiles, EngineTest, Records, Boards, WorldFile, Stats,
   Elements, Overrides, Settings, SysUtils;
 
 function W16(v: SmallInt): AnsiString;
 begin
   W16 := Chr(Lo(Word(v))) + Chr(Hi(Word(v)));
-end;
-
-function Name51(const s: AnsiString): AnsiString;
-begin
-  Name51 := Chr(Length(s)) + s + StringOfChar(#0, 50 - Length(s));
-end;
-
-function UniformRuns(element, color: Byte): AnsiString;
-var
-  i: SmallInt;
-  r: AnsiString;
-begin
-  r := '';
-  for i := 1 to 5 do
-    r := r + #255 + Chr(element) + Chr(color);
-  UniformRuns := r + #225 + Chr(element) + Chr(color);
-end;
-
-function RawStat(x, y: Byte; dataLen: SmallInt): AnsiString;
-begin
-  { X Y StepX StepY Cycle P1 P2 P3 Follower Leader Under ArrayIndex
-    ElseFlag reserved DataPos DataLen ObjVars }
-  RawStat := Chr(x) + Chr(y) + W16(0) + W16(0) + W16(1) + #0#0#0 + W16(-1) +
-    W16(-1) + #0#0 + W16(0) + #0#0 + W16(0) + W16(dataLen) + StringOfChar(#0, 8);
-end;
-
-function RawInfo: AnsiString;
-begin
-  RawInfo := #255#0 + StringOfChar(#0, 4) + #0 + Name51('') + StringOfChar(#0, 8) +
-    StringOfChar(#0, 86 - 1 - 1 - 4 - 1 - 51 - 8 - 18) + StringOfChar(#0, 18);
-end;
-
-function RawBoard(const runs: AnsiString; statCount: SmallInt; const stats: AnsiString): AnsiString;
-begin
-  RawBoard := Name51('B') + runs + Copy(RawInfo, 1, 86) + W16(statCount) + stats;
-end;
-
-function RawWorld(const boards: array of AnsiString; marker: SmallInt): AnsiString;
-var
-  info, r: AnsiString;
-  i: SmallInt;
-begin
-  { WorldInfo: Health 100, Name "RAW" }
-  info := StringOfChar(#0, 506);
-  info[12] := #100;
-  info[26] := #3; info[27] := 'R'; info[28] := 'A'; info[29] := 'W';
-  r := W16(marker) + W16(High(boards)) + info + #0#0;
-  for i := 0 to High(boards) do
-    r := r + W16(Length(boards[i])) + boards[i];
-  RawWorld := r;
-end;
-
-function GoodBoard: AnsiString;
-begin
-  GoodBoard := RawBoard(UniformRuns(EEmpty, 0), 1,
-    RawStat(30, 12, 0) + RawStat(5, 5, 3) + 'AB'#13);
 end;
 
 procedure CheckEmptyWorld(const what: AnsiString);
@@ -130,9 +76,8 @@ begin
     'rows run on into the next row');
 
   { a count byte of 0 reads as 256 cells }
-  s := RawBoard(#0#22#14#0#22#14#0#22#14#0#22#14#0#22#14#220#21#3, 0, RawStat(30, 12, 0));
-  WriteBytes('RLE.KRA', RawWorld([s], -1));
-  Check(WorldLoad('RLE', '.KRA'), 'world with zero counts loads');
+  UseFixture('ZERORUN.KRA');
+  Check(WorldLoad('ZERORUN', '.KRA'), 'world with zero counts loads');
   CheckEq(Board.Tiles[16, 5].Element, ENormal, 'cell 256 from the first zero run');
   CheckEq(Board.Tiles[20, 22].Element, ENormal, 'cell 1280 from the fifth zero run');
   CheckEq(Board.Tiles[21, 22].Element, ESolid, 'cell 1281 from the last run');
@@ -140,40 +85,29 @@ begin
 end;
 
 procedure TestHeaders;
-var
-  w: AnsiString;
-  old: AnsiString;
-  i: SmallInt;
-  boards: array of AnsiString;
 begin
   EngineTestInit;
-  w := RawWorld([GoodBoard, GoodBoard, GoodBoard, GoodBoard], -1);
   { old form: the first word is the board count, WorldInfo at offset 2 }
-  old := W16(3) + Copy(w, 5, 506) + #0#0#0#0 + Copy(w, 513, Length(w));
-  WriteBytes('OLD.KRA', old);
-  Check(WorldLoad('OLD', '.KRA'), 'old header loads');
+  UseFixture('OLDHEAD.KRA');
+  Check(WorldLoad('OLDHEAD', '.KRA'), 'old header loads');
   CheckEq(World.BoardCount, 3, 'old header board count');
   CheckStr(World.Info.Name, 'RAW', 'old header world info at offset 2');
   CheckEq(World.Info.Health, 100, 'old header health');
 
-  WriteBytes('NEG.KRA', W16(-2) + Copy(w, 3, Length(w)));
-  Check(not WorldLoad('NEG', '.KRA'), 'a -2 header is refused');
+  UseFixture('NEGHEAD.KRA');
+  Check(not WorldLoad('NEGHEAD', '.KRA'), 'a -2 header is refused');
   CheckStr(ScreenText(21, 12, 20), '    This is not a   ', 'invalid-world box');
   CheckStr(ScreenText(21, 13, 20), '  valid TORVA .KRA! ', 'invalid-world box line 2');
   CheckEq(ScreenAttr(21, 14), $04, 'invalid-world box bottom colour');
   CheckEmptyWorld('-2 header');
 
-  SetLength(boards, 252);
-  for i := 0 to 251 do
-    boards[i] := GoodBoard;
-  WriteBytes('MANY.KRA', RawWorld(boards, -1));
+  UseFixture('MANY.KRA');
   Check(not WorldLoad('MANY', '.KRA'), '252 boards are refused');
   CheckStr(ScreenText(62, 5, 16), 'Too many boards!', 'too many boards message');
   CheckEq(ScreenAttr(62, 5), $1E, 'too many boards colour');
   CheckEmptyWorld('too many boards');
 
-  SetLength(boards, 251);
-  WriteBytes('MAX.KRA', RawWorld(boards, -1));
+  UseFixture('MAX.KRA');
   Check(WorldLoad('MAX', '.KRA'), '251 boards load');
   CheckEq(World.BoardCount, 250, 'board count 250');
   BoardChange(250);
@@ -249,81 +183,106 @@ begin
   CheckEq(World.Info.Score, 1234, 'restored score');
   CheckEq(ConfigValue(CfgMaxStats), 99, 'restored configuration, not the .CFG');
 
-  s[base + 1] := #$F5;
-  WriteBytes('BADV.SAV', s);
-  Check(not WorldLoad('BADV', '.SAV'), 'wrong version refused');
+  UseFixture('BADVER.SAV');
+  Check(not WorldLoad('BADVER', '.SAV'), 'wrong version refused');
   CheckStr(ScreenText(22, 11, 19), ' This .SAV file is ', 'wrong-version box');
   CheckStr(ScreenText(22, 13, 19), ' version of TORVA! ', 'wrong-version box line 3');
   CheckEmptyWorld('wrong version');
 
-  { garbage handler identifiers read back as the empty behaviour }
-  s[base + 1] := #$F4;
-  s[base + 2111 + 41 * 48 + 18 + 1] := #$FF;
-  s[base + 2111 + 41 * 48 + 18 + 2] := #$7F;
-  WriteBytes('BADH.SAV', s);
-  Check(WorldLoad('BADH', '.SAV'), 'saved game with a foreign handler loads');
+  { a handler identifier this engine does not have reads back as the empty
+    behaviour; the others stay as saved }
+  UseFixture('FOREIGN.SAV');
+  Check(WorldLoad('FOREIGN', '.SAV'), 'saved game with a foreign handler loads');
   CheckEq(ElementOf(ELion)^.TouchHandler.Id, BehaviourNone, 'unknown behaviour becomes none');
+  CheckEq(ElementOf(ETiger)^.TouchHandler.Id, ETiger, 'the tiger keeps its touch behaviour');
+  CheckEq(ElementOf(EBoulder)^.TouchHandler.Id, BehaviourPush, 'the boulder keeps the push');
+end;
+
+{ The toolkit writes a saved game's block from its own copy of the engine's
+  defaults: a saved game that changes nothing must give back exactly the
+  tables the engine starts with, handler identifiers included. }
+procedure TestToolkitDefaults;
+var
+  fresh: PSaveBlock;
+  i: SmallInt;
+  a, b: PElementDef;
+  what: AnsiString;
+begin
+  EngineTestInit;
+  New(fresh);
+  fresh^ := SaveBlock^;
+  UseFixture('DEFAULTS.SAV');
+  Check(WorldLoad('DEFAULTS', '.SAV'), 'the toolkit''s default saved game loads');
+  for i := 1 to 72 do
+    CheckEq(SaveBlock^.ConfigValues[i], fresh^.ConfigValues[i], 'default config value ' + IntStr(i));
+  for i := 0 to 47 do
+    CheckEq(SaveBlock^.CurrentPalette[i], fresh^.CurrentPalette[i], 'default palette entry ' + IntStr(i));
+  for i := 1 to 88 do
+    CheckStr(SaveBlock^.Messages[i], fresh^.Messages[i], 'default message ' + IntStr(i));
+  for i := 0 to ElementCount - 1 do
+  begin
+    a := @SaveBlock^.Elements[i];
+    b := @fresh^.Elements[i];
+    what := 'default element ' + b^.Name + ' ';
+    CheckStr(a^.Name, b^.Name, what + 'name');
+    CheckEq(a^.Character, b^.Character, what + 'character');
+    CheckEq(a^.Color, b^.Color, what + 'colour');
+    CheckEq(Ord(a^.CanShoot) + 2 * Ord(a^.Pushable) + 4 * Ord(a^.SeeDark) + 8 * Ord(a^.CanPut) +
+      16 * Ord(a^.Walkable) + 32 * Ord(a^.HasDraw),
+      Ord(b^.CanShoot) + 2 * Ord(b^.Pushable) + 4 * Ord(b^.SeeDark) + 8 * Ord(b^.CanPut) +
+      16 * Ord(b^.Walkable) + 32 * Ord(b^.HasDraw), what + 'flags');
+    CheckEq(a^.DrawHandler.Id, b^.DrawHandler.Id, what + 'draw behaviour');
+    CheckEq(a^.TickHandler.Id, b^.TickHandler.Id, what + 'tick behaviour');
+    CheckEq(a^.TouchHandler.Id, b^.TouchHandler.Id, what + 'touch behaviour');
+    CheckEq(a^.Cycle, b^.Cycle, what + 'cycle');
+    CheckEq(a^.P1 + 256 * a^.P2 + 65536 * a^.P3, b^.P1 + 256 * b^.P2 + 65536 * b^.P3, what + 'parameters');
+    CheckEq(a^.ScoreValue, b^.ScoreValue, what + 'score');
+  end;
+  Dispose(fresh);
 end;
 
 type
   TDamage = record
-    What: AnsiString;
-    Board: AnsiString;
+    Name: String[8];
+    What: String[40];
   end;
+
+const
+  { Each world's board 0 is sound, board 1 carries the damage. }
+  Damaged: array[0..13] of TDamage = (
+    (Name: 'STAT256';  What: 'stat count 256'),
+    (Name: 'STATNEG';  What: 'stat count -1'),
+    (Name: 'RUNOVER';  What: 'runs overflow the board'),
+    (Name: 'RUNUNDER'; What: 'runs underfill the board'),
+    (Name: 'STATX0';   What: 'stat column 0'),
+    (Name: 'STATY26';  What: 'stat row 26'),
+    (Name: 'PLAYER62'; What: 'player beyond the border'),
+    (Name: 'DATALONG'; What: 'DataLen beyond the board'),
+    (Name: 'SHAREOWN'; What: 'DataLen -j with j = own index'),
+    (Name: 'SHAREUP';  What: 'DataLen -j with j above own index'),
+    (Name: 'SHARE0';   What: 'player sharing a script'),
+    (Name: 'BOARDLNG'; What: 'board longer than its contents'),
+    (Name: 'BOARDSHR'; What: 'board shorter than its contents'),
+    (Name: 'CUTFILE';  What: 'truncated file'));
 
 procedure TestDamagedFiles;
 var
-  cases: array[0..12] of TDamage;
   i: SmallInt;
-  good, bytes, many: AnsiString;
 begin
-  good := GoodBoard;
-  cases[0].What := 'stat count 256';
-  many := RawStat(30, 12, 0);
-  for i := 1 to 256 do
-    many := many + RawStat(5, 5, 0);
-  cases[0].Board := RawBoard(UniformRuns(0, 0), 256, many);
-  cases[1].What := 'stat count -1';
-  cases[1].Board := RawBoard(UniformRuns(0, 0), -1, '');
-  cases[2].What := 'runs overflow the board';
-  cases[2].Board := RawBoard(#255#0#0#255#0#0#255#0#0#255#0#0#255#0#0#226#0#0, 0, RawStat(30, 12, 0));
-  cases[3].What := 'runs underfill the board';
-  cases[3].Board := Name51('B') + #255#0#0#255#0#0;
-  cases[4].What := 'stat column 0';
-  cases[4].Board := RawBoard(UniformRuns(0, 0), 1, RawStat(30, 12, 0) + RawStat(0, 5, 0));
-  cases[5].What := 'stat row 26';
-  cases[5].Board := RawBoard(UniformRuns(0, 0), 1, RawStat(30, 12, 0) + RawStat(5, 26, 0));
-  cases[6].What := 'player beyond the border';
-  cases[6].Board := RawBoard(UniformRuns(0, 0), 0, RawStat(62, 12, 0));
-  cases[7].What := 'DataLen beyond the board';
-  cases[7].Board := RawBoard(UniformRuns(0, 0), 1, RawStat(30, 12, 0) + RawStat(5, 5, 40) + 'AB'#13);
-  cases[8].What := 'DataLen -j with j = own index';
-  cases[8].Board := RawBoard(UniformRuns(0, 0), 1, RawStat(30, 12, 0) + RawStat(5, 5, -1));
-  cases[9].What := 'DataLen -j with j above own index';
-  cases[9].Board := RawBoard(UniformRuns(0, 0), 1, RawStat(30, 12, 0) + RawStat(5, 5, -7));
-  cases[10].What := 'player sharing a script';
-  cases[10].Board := RawBoard(UniformRuns(0, 0), 0, RawStat(30, 12, -1));
-  cases[11].What := 'board longer than its contents';
-  cases[11].Board := good + #0;
-  cases[12].What := 'board shorter than its contents';
-  cases[12].Board := Copy(good, 1, Length(good) - 1);
-  for i := 0 to High(cases) do
+  for i := 0 to High(Damaged) do
   begin
     EngineTestInit;
-    FakeLog := '';
-    WriteBytes('BAD.KRA', RawWorld([good, cases[i].Board], -1));
-    Check(not WorldLoad('BAD', '.KRA'), cases[i].What + ': refused');
-    CheckStr(ScreenText(21, 12, 20), '    This is not a   ', cases[i].What + ': invalid-world box');
-    CheckEmptyWorld(cases[i].What);
+    UseFixture(Damaged[i].Name + '.KRA');
+    Check(not WorldLoad(Damaged[i].Name, '.KRA'), Damaged[i].What + ': refused');
+    CheckStr(ScreenText(21, 12, 20), '    This is not a   ', Damaged[i].What + ': invalid-world box');
+    CheckEmptyWorld(Damaged[i].What);
   end;
   EngineTestInit;
-  bytes := RawWorld([good, good], -1);
-  WriteBytes('CUT.KRA', Copy(bytes, 1, Length(bytes) - 10));
-  Check(not WorldLoad('CUT', '.KRA'), 'truncated file refused');
-  CheckEmptyWorld('truncated file');
-  WriteBytes('OK.KRA', bytes);
-  Check(WorldLoad('OK', '.KRA'), 'the undamaged fixture loads');
-  CheckStr(Board.Name, 'B', 'undamaged board open');
+  UseFixture('GOOD.KRA');
+  Check(WorldLoad('GOOD', '.KRA'), 'the undamaged twin loads');
+  CheckStr(Board.Name, 'C', 'undamaged board open');
+  BoardChange(0);
+  CheckEq(Board.Stats[1].DataLen, 3, 'and its other board with its script');
 end;
 
 procedure TestSafeSave;
@@ -350,11 +309,12 @@ procedure TestObjFiles;
 begin
   EngineTestInit;
   StatAdd(5, 5, EObject, 15, 1, DefaultTemplate);
-  WriteBytes('LIB.OBJ', '@LIB'#13#10'#END'#13#10#13#10#13#10);
+  UseFixture('LIB.OBJ');
+  UseFixture('CHANGED.OBJ');
   Check(ScriptFileLoad(1, 'LIB'), '.OBJ loads');
   CheckEq(Board.Stats[1].DataLen, 10, 'lines joined with CR, trailing empty lines dropped');
   CheckEq(Ord(PChar(Board.Stats[1].Data)[4]), 13, 'CR after the first line');
-  WriteBytes('LIB.OBJ', '@CHANGED'#13#10);
+  Check(FileCopy('CHANGED.OBJ', 'LIB.OBJ'), 'the .OBJ file changes');
   Check(ScriptFileLoad(1, 'LIB'), 'same name again');
   CheckEq(Board.Stats[1].DataLen, 10, 'the same name is not read again');
   Check(ScriptFileAppend(1, 'LIB'), 'append');
@@ -366,11 +326,14 @@ begin
 end;
 
 begin
+  if ParamCount > 0 then
+    FixturesFrom(ParamStr(1));
   TestRecordLayout;
   TestRunLength;
   TestHeaders;
   TestSharedScripts;
   TestSavedGame;
+  TestToolkitDefaults;
   TestDamagedFiles;
   TestSafeSave;
   TestObjFiles;

@@ -17,7 +17,7 @@ function FileThere(const name: AnsiString): Boolean;
 
 implementation
 
-uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing;
+uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing, TestFiles;
 
 procedure EngineTestInit;
 begin
@@ -87,16 +87,8 @@ begin
 end;
 
 function FileThere(const name: AnsiString): Boolean;
-var
-  f: file;
 begin
-  Assign(f, name);
-  {$I-}
-  Reset(f, 1);
-  {$I+}
-  FileThere := IOResult = 0;
-  if FileThere then
-    Close(f);
+  FileThere := FileLength(name) >= 0;
 end;
 
 end.
