@@ -7,18 +7,12 @@ program WorldFileTest;
 
 {$mode fpc}
 
-uses Platform, TestKit, TestFiles, EngineTest, Records, Boards, WorldFile, Stats,
+uses Platform, TestKit, TestFiles, WorldCases, EngineTest, Records, Boards, WorldFile, Stats,
   Elements, Overrides, Settings, SysUtils;
 
 function W16(v: SmallInt): AnsiString;
 begin
   W16 := Chr(Lo(Word(v))) + Chr(Hi(Word(v)));
-end;
-
-procedure CheckEmptyWorld(const what: AnsiString);
-begin
-  CheckEq(World.BoardCount, 0, what + ': empty world restored');
-  CheckStr(Board.Name, 'Title screen', what + ': title board');
 end;
 
 procedure TestRecordLayout;
@@ -76,45 +70,11 @@ begin
     'rows run on into the next row');
 
   { a count byte of 0 reads as 256 cells }
-  UseFixture('ZERORUN.KRA');
   Check(WorldLoad('ZERORUN', '.KRA'), 'world with zero counts loads');
   CheckEq(Board.Tiles[16, 5].Element, ENormal, 'cell 256 from the first zero run');
   CheckEq(Board.Tiles[20, 22].Element, ENormal, 'cell 1280 from the fifth zero run');
   CheckEq(Board.Tiles[21, 22].Element, ESolid, 'cell 1281 from the last run');
   CheckEq(Board.Tiles[60, 25].Color, 3, 'last cell');
-end;
-
-procedure TestHeaders;
-begin
-  EngineTestInit;
-  { old form: the first word is the board count, WorldInfo at offset 2 }
-  UseFixture('OLDHEAD.KRA');
-  Check(WorldLoad('OLDHEAD', '.KRA'), 'old header loads');
-  CheckEq(World.BoardCount, 3, 'old header board count');
-  CheckStr(World.Info.Name, 'RAW', 'old header world info at offset 2');
-  CheckEq(World.Info.Health, 100, 'old header health');
-
-  UseFixture('NEGHEAD.KRA');
-  Check(not WorldLoad('NEGHEAD', '.KRA'), 'a -2 header is refused');
-  CheckStr(ScreenText(21, 12, 20), '    This is not a   ', 'invalid-world box');
-  CheckStr(ScreenText(21, 13, 20), '  valid TORVA .KRA! ', 'invalid-world box line 2');
-  CheckEq(ScreenAttr(21, 14), $04, 'invalid-world box bottom colour');
-  CheckEmptyWorld('-2 header');
-
-  UseFixture('MANY.KRA');
-  Check(not WorldLoad('MANY', '.KRA'), '252 boards are refused');
-  CheckStr(ScreenText(62, 5, 16), 'Too many boards!', 'too many boards message');
-  CheckEq(ScreenAttr(62, 5), $1E, 'too many boards colour');
-  CheckEmptyWorld('too many boards');
-
-  UseFixture('MAX.KRA');
-  Check(WorldLoad('MAX', '.KRA'), '251 boards load');
-  CheckEq(World.BoardCount, 250, 'board count 250');
-  BoardChange(250);
-  CheckEq(Board.Stats[1].DataLen, 3, 'last board opens with its script');
-  CheckEq(World.Info.CurrentBoard, 250, 'current board');
-  Check(not FileThere('MISSING.KRA') and not WorldLoad('MISSING', '.KRA'),
-    'a missing file loads nothing');
 end;
 
 procedure TestSharedScripts;
@@ -211,7 +171,6 @@ begin
   EngineTestInit;
   New(fresh);
   fresh^ := SaveBlock^;
-  UseFixture('DEFAULTS.SAV');
   Check(WorldLoad('DEFAULTS', '.SAV'), 'the toolkit''s default saved game loads');
   for i := 1 to 72 do
     CheckEq(SaveBlock^.ConfigValues[i], fresh^.ConfigValues[i], 'default config value ' + IntStr(i));
@@ -241,50 +200,6 @@ begin
   Dispose(fresh);
 end;
 
-type
-  TDamage = record
-    Name: String[8];
-    What: String[40];
-  end;
-
-const
-  { Each world's board 0 is sound, board 1 carries the damage. }
-  Damaged: array[0..13] of TDamage = (
-    (Name: 'STAT256';  What: 'stat count 256'),
-    (Name: 'STATNEG';  What: 'stat count -1'),
-    (Name: 'RUNOVER';  What: 'runs overflow the board'),
-    (Name: 'RUNUNDER'; What: 'runs underfill the board'),
-    (Name: 'STATX0';   What: 'stat column 0'),
-    (Name: 'STATY26';  What: 'stat row 26'),
-    (Name: 'PLAYER62'; What: 'player beyond the border'),
-    (Name: 'DATALONG'; What: 'DataLen beyond the board'),
-    (Name: 'SHAREOWN'; What: 'DataLen -j with j = own index'),
-    (Name: 'SHAREUP';  What: 'DataLen -j with j above own index'),
-    (Name: 'SHARE0';   What: 'player sharing a script'),
-    (Name: 'BOARDLNG'; What: 'board longer than its contents'),
-    (Name: 'BOARDSHR'; What: 'board shorter than its contents'),
-    (Name: 'CUTFILE';  What: 'truncated file'));
-
-procedure TestDamagedFiles;
-var
-  i: SmallInt;
-begin
-  for i := 0 to High(Damaged) do
-  begin
-    EngineTestInit;
-    UseFixture(Damaged[i].Name + '.KRA');
-    Check(not WorldLoad(Damaged[i].Name, '.KRA'), Damaged[i].What + ': refused');
-    CheckStr(ScreenText(21, 12, 20), '    This is not a   ', Damaged[i].What + ': invalid-world box');
-    CheckEmptyWorld(Damaged[i].What);
-  end;
-  EngineTestInit;
-  UseFixture('GOOD.KRA');
-  Check(WorldLoad('GOOD', '.KRA'), 'the undamaged twin loads');
-  CheckStr(Board.Name, 'C', 'undamaged board open');
-  BoardChange(0);
-  CheckEq(Board.Stats[1].DataLen, 3, 'and its other board with its script');
-end;
-
 procedure TestSafeSave;
 var
   before: AnsiString;
@@ -305,37 +220,18 @@ begin
   CheckEq(Board.StatCount, 0, 'the board is open again after a failed save');
 end;
 
-procedure TestObjFiles;
-begin
-  EngineTestInit;
-  StatAdd(5, 5, EObject, 15, 1, DefaultTemplate);
-  UseFixture('LIB.OBJ');
-  UseFixture('CHANGED.OBJ');
-  Check(ScriptFileLoad(1, 'LIB'), '.OBJ loads');
-  CheckEq(Board.Stats[1].DataLen, 10, 'lines joined with CR, trailing empty lines dropped');
-  CheckEq(Ord(PChar(Board.Stats[1].Data)[4]), 13, 'CR after the first line');
-  Check(FileCopy('CHANGED.OBJ', 'LIB.OBJ'), 'the .OBJ file changes');
-  Check(ScriptFileLoad(1, 'LIB'), 'same name again');
-  CheckEq(Board.Stats[1].DataLen, 10, 'the same name is not read again');
-  Check(ScriptFileAppend(1, 'LIB'), 'append');
-  CheckEq(Board.Stats[1].DataLen, 19, 'append adds the file to the script');
-  Check(ScriptFileLoad(1, 'LIB'), 'load after append');
-  CheckEq(Board.Stats[1].DataLen, 9, 'append forced a fresh read');
-  Check(not ScriptFileLoad(1, 'NONE'), 'missing .OBJ');
-  CheckEq(Board.Stats[1].DataLen, 9, 'a missing file changes nothing');
-end;
-
 begin
   if ParamCount > 0 then
     FixturesFrom(ParamStr(1));
   TestRecordLayout;
+  UseWorldFixtures;
   TestRunLength;
-  TestHeaders;
+  CheckHeadersAndLimits(@EngineTestInit);
   TestSharedScripts;
   TestSavedGame;
   TestToolkitDefaults;
-  TestDamagedFiles;
+  CheckDamagedWorlds(@EngineTestInit);
   TestSafeSave;
-  TestObjFiles;
+  CheckObjFiles(@EngineTestInit);
   TestDone;
 end.

@@ -1,14 +1,17 @@
 { The engine's core on a real 16-bit PC: board storage through whatever
   memory managers the machine offers, world and saved-game files, board
-  changes, music notation, the sound queue on the real timer interrupt and
-  text output into video memory.  Results go to ENGTEST.TXT.
+  changes, the toolkit's test worlds (headers, limits, every damaged file),
+  .OBJ loading, a save that fails, music notation, the sound queue on the
+  real timer interrupt and text output into video memory.  The test worlds
+  sit beside the program; results go to ENGTEST.TXT.  The world and saved
+  game it writes (DOSW.KRA, DOSW.SAV) are left for the toolkit to read.
   ENGTEST [HEAP]: HEAP switches the memory managers off. }
 program EngTest;
 
 {$mode fpc}
 
-uses TestKit, Records, Store, Boards, WorldFile, Stats, Elements, Drawing,
-  Overrides, Settings, TextVideo, Sound, Music, Input, Platform;
+uses TestKit, TestFiles, WorldCases, Records, Store, Boards, WorldFile, Stats, Elements, Drawing,
+  Overrides, Settings, CfgSyntax, TextVideo, Sound, Music, Input, Platform, Dos;
 
 var
   heapOnly: Boolean;
@@ -75,22 +78,6 @@ begin
   FreeMem(buf, 65510);
 end;
 
-function CanCreate(const name: String): Boolean;
-var
-  f: file;
-begin
-  Assign(f, name);
-  {$I-}
-  Rewrite(f, 1);
-  {$I+}
-  CanCreate := IOResult = 0;
-  if CanCreate then
-  begin
-    Close(f);
-    Erase(f);
-  end;
-end;
-
 procedure TestWorldRoundTrip;
 var
   t: TStat;
@@ -144,37 +131,43 @@ begin
   CheckEq(Ord(PChar(Board.Stats[3].Data)[5]), Ord('A'), 'script restored');
   BoardChange(1);
   CheckEq(Board.Tiles[6, 5].Element, EGem, 'board 1 after the saved game');
-  { a directory in the way of the temporary file makes the save fail; a
-    DOS without directory creation cannot set this up }
-  {$I-}
-  MkDir('DOSW.$$$');
-  {$I+}
-  if (IOResult = 0) and not CanCreate('DOSW.$$$') then
-  begin
-    Check(not WorldSave('DOSW', '.KRA'), 'a save that cannot be written fails');
-    RmDir('DOSW.$$$');
-    Check(WorldLoad('DOSW', '.KRA'), 'and left the old world loadable');
-  end
-  else
-    TestNote('no directory creation: failed-save case skipped');
 end;
 
-procedure TestDamaged;
-var
-  f: file;
-  header: array[0..511] of Byte;
+procedure FreshWorld;
 begin
-  FillChar(header, SizeOf(header), 0);
-  header[0] := $FE;
-  header[1] := $FF;
-  Assign(f, 'BAD.KRA');
-  Rewrite(f, 1);
-  BlockWrite(f, header, 512);
-  Close(f);
-  Check(not WorldLoad('BAD', '.KRA'), 'a -2 header is refused');
-  CheckEq(Lo(VideoReadCell(21, 12)), Ord(' '), 'invalid box drawn');
-  CheckEq(Hi(VideoReadCell(21, 12)), $40, 'in colour 0x40');
-  CheckEq(World.BoardCount, 0, 'the empty world is back');
+  WorldClear;
+end;
+
+{ Whether the directory KEEP.$$$ is on the drive (find-first takes only
+  wildcard names on some machines). }
+function KeepDirectoryThere: Boolean;
+var
+  found: SearchRec;
+begin
+  KeepDirectoryThere := False;
+  FindFirst('*.$$$', Directory, found);
+  while DosError = 0 do
+  begin
+    if (UpperStr(found.Name) = 'KEEP.$$$') and (found.Attr and Directory <> 0) then
+      KeepDirectoryThere := True;
+    FindNext(found);
+  end;
+  FindClose(found);
+end;
+
+{ A directory in the way of the temporary file makes the save fail, and the
+  old world must stay as it was.  Not every DOS offers a program a way to
+  make directories, so the test's harness puts KEEP.$$$ on the drive. }
+procedure TestFailedSave;
+begin
+  Check(KeepDirectoryThere, 'a directory KEEP.$$$ is on the drive');
+  Check(FileCopy('DOSW.KRA', 'KEEP.KRA'), 'a world to keep');
+  Check(WorldLoad('KEEP', '.KRA'), 'which loads');
+  Check(not WorldSave('KEEP', '.KRA'), 'a save that cannot be written fails');
+  CheckEq(Board.StatCount, 3, 'the board is open again after the failed save');
+  Check(FilesEqual('KEEP.KRA', 'DOSW.KRA'), 'the old world is intact');
+  Check(WorldSave('DOSW', '.KRA'), 'the same world saves under another name');
+  Check(FilesEqual('KEEP.KRA', 'DOSW.KRA'), 'to the same bytes');
 end;
 
 procedure TestMusicAndSound;
@@ -205,9 +198,13 @@ begin
   if XmsInUse then TestNote('xms in use, ' + IntStr(XmsFreeBytes) + ' bytes');
   if EmsInUse then TestNote('ems in use, ' + IntStr(EmsFreePages) + ' pages');
   Check(heapOnly = not (XmsInUse or EmsInUse), 'memory managers as asked');
+  UseWorldFixtures;
   TestStoreDirect;
   TestWorldRoundTrip;
-  TestDamaged;
+  TestFailedSave;
+  CheckHeadersAndLimits(@FreshWorld);
+  CheckDamagedWorlds(@FreshWorld);
+  CheckObjFiles(@FreshWorld);
   TestMusicAndSound;
   TestVideo;
   StoreShutdown;

@@ -17,7 +17,7 @@ function FileThere(const name: AnsiString): Boolean;
 
 implementation
 
-uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing, TestFiles;
+uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing, TestFiles, TestScreen;
 
 procedure EngineTestInit;
 begin
@@ -37,19 +37,13 @@ begin
 end;
 
 function ScreenText(x, y, count: SmallInt): AnsiString;
-var
-  i: SmallInt;
-  s: AnsiString;
 begin
-  s := '';
-  for i := 0 to count - 1 do
-    s := s + Chr(Lo(VideoReadCell(x + i, y)));
-  ScreenText := s;
+  ScreenText := TestScreen.ScreenText(x, y, count);
 end;
 
 function ScreenAttr(x, y: SmallInt): Byte;
 begin
-  ScreenAttr := Hi(VideoReadCell(x, y));
+  ScreenAttr := TestScreen.ScreenAttr(x, y);
 end;
 
 function FileBytes(const name: AnsiString): AnsiString;

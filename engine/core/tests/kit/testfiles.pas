@@ -17,6 +17,8 @@ procedure UseFixture(const name: String);
 function FileCopy(const source, target: String): Boolean;
 { The file's size in bytes, or -1 when it cannot be opened. }
 function FileLength(const name: String): LongInt;
+{ Whether both files can be read and hold the same bytes. }
+function FilesEqual(const a, b: String): Boolean;
 
 implementation
 
@@ -24,7 +26,18 @@ uses TestKit;
 
 var
   FixtureDir: String;
-  CopyBuffer: array[0..1023] of Byte;
+  CopyBuffer, OtherBuffer: array[0..1023] of Byte;
+
+function OpenToRead(var f: file; const name: String): Boolean;
+begin
+  Assign(f, name);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  OpenToRead := IOResult = 0;
+end;
 
 procedure FixturesFrom(const dir: String);
 begin
@@ -37,13 +50,7 @@ var
   got, put: Word;
 begin
   FileCopy := False;
-  Assign(src, source);
-  {$I-}
-  FileMode := 0;
-  Reset(src, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenToRead(src, source) then
     Exit;
   Assign(dst, target);
   {$I-}
@@ -93,19 +100,47 @@ function FileLength(const name: String): LongInt;
 var
   f: file;
 begin
-  Assign(f, name);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
-  begin
-    FileLength := -1;
+  FileLength := -1;
+  if not OpenToRead(f, name) then
     Exit;
-  end;
   FileLength := FileSize(f);
   Close(f);
+end;
+
+function FilesEqual(const a, b: String): Boolean;
+var
+  fa, fb: file;
+  got, other: Word;
+  same: Boolean;
+begin
+  FilesEqual := False;
+  if not OpenToRead(fa, a) then
+    Exit;
+  if not OpenToRead(fb, b) then
+  begin
+    Close(fa);
+    Exit;
+  end;
+  same := True;
+  repeat
+    got := 0;
+    other := 0;
+    {$I-}
+    BlockRead(fa, CopyBuffer, SizeOf(CopyBuffer), got);
+    {$I+}
+    if IOResult <> 0 then
+      same := False;
+    {$I-}
+    BlockRead(fb, OtherBuffer, SizeOf(OtherBuffer), other);
+    {$I+}
+    if IOResult <> 0 then
+      same := False;
+    if (got <> other) or (CompareByte(CopyBuffer, OtherBuffer, got) <> 0) then
+      same := False;
+  until (got = 0) or not same;
+  Close(fa);
+  Close(fb);
+  FilesEqual := same;
 end;
 
 end.

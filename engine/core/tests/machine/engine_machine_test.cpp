@@ -1,14 +1,18 @@
 // The engine's real 16-bit code inside our own emulated PC: the DOS test
-// program with the machine's expanded memory, and KRA.EXE starting for real
-// on a world the test program wrote, drawing its title board and leaving on
+// program over the toolkit's test worlds with the machine's expanded memory,
+// the world and saved game it writes read back by the toolkit, and KRA.EXE
+// starting for real on that world, drawing its title board and leaving on
 // Escape.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/pc/machine_api.h"
 #include "host/pc/tests/pc_test_machine.h"
+#include "tools/format/world_io.h"
+#include "tools/text/world_text.h"
 
 namespace {
 
@@ -25,12 +29,20 @@ std::string last_line(const std::string &text) {
   return line;
 }
 
+// ENGTEST.EXE run to its end beside the test worlds; its log.
+std::string run_engtest(pc_test_machine &t) {
+  install(t, ENGTEST_EXE, "ENGTEST.EXE");
+  for (const auto &f : std::filesystem::directory_iterator(ENGTEST_FIXTURES))
+    install(t, f.path().c_str(), f.path().filename().c_str());
+  t.make_dir("KEEP.$$$");  // in the way of a save (TestFailedSave)
+  EXPECT_EQ(machine_load_program(t.m, "ENGTEST.EXE", ""), MACHINE_OK);
+  EXPECT_TRUE(machine_run_until_stopped(t.m, 20000));
+  return t.read_file("ENGTEST.TXT");
+}
+
 TEST(EngineOnMachine, CoreTestsPassWithExpandedMemory) {
   pc_test_machine t;
-  install(t, ENGTEST_EXE, "ENGTEST.EXE");
-  ASSERT_EQ(machine_load_program(t.m, "ENGTEST.EXE", ""), MACHINE_OK);
-  ASSERT_TRUE(machine_run_until_stopped(t.m, 20000));
-  std::string log = t.read_file("ENGTEST.TXT");
+  std::string log = run_engtest(t);
   EXPECT_NE(log.find("ems in use"), std::string::npos) << log;
   EXPECT_EQ(log.find("xms in use"), std::string::npos) << log;
   const std::string ok = " passed, 0 failed";
@@ -39,11 +51,45 @@ TEST(EngineOnMachine, CoreTestsPassWithExpandedMemory) {
   EXPECT_EQ(machine_exit_code(t.m), 0);
 }
 
+// What the 16-bit engine wrote, read by the toolkit: the boards, stats and
+// shared script it was given, and a dump that builds back to the same bytes.
+TEST(EngineOnMachine, WorldAndSavedGameTheEngineWritesReadBackThroughTheToolkit) {
+  pc_test_machine t;
+  run_engtest(t);
+  for (const char *name : {"DOSW.KRA", "DOSW.SAV"}) {
+    SCOPED_TRACE(name);
+    kra_world w;
+    std::string error;
+    ASSERT_TRUE(kra_load_file(t.path(name), w, error)) << error;
+    ASSERT_EQ(w.boards.size(), 3u);
+    EXPECT_EQ(w.info.name.text(), "DOSW");
+    EXPECT_EQ(w.boards[0].name.text(), "First");
+    EXPECT_EQ(w.boards[1].name.text(), "Board 1");
+    EXPECT_EQ(w.boards[2].at(7, 5).element, 7);  // a gem
+    const std::vector<kra_stat> &st = w.boards[0].stats;
+    ASSERT_EQ(st.size(), 4u);
+    EXPECT_EQ(st[1].x, 10);                      // the lion
+    EXPECT_EQ(w.boards[0].at(10, 10).element, 41);
+    EXPECT_EQ(std::string(st[2].script.begin(), st[2].script.end()), std::string("@OBJ\rA", 6));
+    EXPECT_EQ(st[3].data_len, -2);               // shares the script of stat 2
+    std::vector<uint8_t> original, rebuilt;
+    ASSERT_TRUE(file_read_all(t.path(name), original, error)) << error;
+    kra_world again;
+    ASSERT_TRUE(world_text_parse(world_text_dump(w), "again.krt", again, error)) << error;
+    ASSERT_TRUE(kra_write(again, rebuilt, error)) << error;
+    EXPECT_TRUE(original == rebuilt);
+  }
+  kra_world saved;
+  std::string error;
+  ASSERT_TRUE(kra_load_file(t.path("DOSW.SAV"), saved, error)) << error;
+  EXPECT_EQ(saved.save.version, KRA_SAVE_VERSION);
+  EXPECT_EQ(saved.info.score, 77);
+  EXPECT_EQ(saved.save.elements[7].score_value, 33);  // GEM SCOREVALUE 33
+}
+
 TEST(EngineOnMachine, KraStartsDrawsTheTitleBoardAndQuitsOnEscape) {
   pc_test_machine t;
-  install(t, ENGTEST_EXE, "ENGTEST.EXE");
-  ASSERT_EQ(machine_load_program(t.m, "ENGTEST.EXE", ""), MACHINE_OK);
-  ASSERT_TRUE(machine_run_until_stopped(t.m, 20000));   // leaves DOSW.KRA behind
+  run_engtest(t);  // leaves DOSW.KRA behind
   ASSERT_TRUE(t.exists("DOSW.KRA"));
   install(t, KRA_EXE, "KRA.EXE");
   ASSERT_EQ(machine_load_program(t.m, "KRA.EXE", "DOSW"), MACHINE_OK);

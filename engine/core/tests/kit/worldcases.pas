@@ -1,0 +1,164 @@
+{ World-file cases that run alike on the host and on a real DOS machine,
+  over the fixtures the toolkit made: both header forms and the board
+  limits, every damaged world the loader must refuse, and .OBJ loading
+  with its cache.  The caller makes the fixtures present (UseFixture) and
+  passes how to start each case afresh. }
+unit WorldCases;
+
+{$mode fpc}
+
+interface
+
+type
+  TCaseStart = procedure;
+
+procedure CheckEmptyWorld(const what: String);
+procedure CheckHeadersAndLimits(start: TCaseStart);
+procedure CheckDamagedWorlds(start: TCaseStart);
+{ Stat 1 of the open board gets its script from LIB.OBJ; CHANGED.OBJ then
+  replaces that file. }
+procedure CheckObjFiles(start: TCaseStart);
+procedure UseWorldFixtures;
+
+implementation
+
+uses TestKit, TestFiles, TestScreen, Records, Boards, WorldFile, Stats, Elements;
+
+type
+  TDamage = record
+    Name: String[8];
+    What: String[40];
+  end;
+
+const
+  { Each world's board 0 is sound, board 1 carries the damage. }
+  Damaged: array[0..13] of TDamage = (
+    (Name: 'STAT256';  What: 'stat count 256'),
+    (Name: 'STATNEG';  What: 'stat count -1'),
+    (Name: 'RUNOVER';  What: 'runs overflow the board'),
+    (Name: 'RUNUNDER'; What: 'runs underfill the board'),
+    (Name: 'STATX0';   What: 'stat column 0'),
+    (Name: 'STATY26';  What: 'stat row 26'),
+    (Name: 'PLAYER62'; What: 'player beyond the border'),
+    (Name: 'DATALONG'; What: 'DataLen beyond the board'),
+    (Name: 'SHAREOWN'; What: 'DataLen -j with j = own index'),
+    (Name: 'SHAREUP';  What: 'DataLen -j with j above own index'),
+    (Name: 'SHARE0';   What: 'player sharing a script'),
+    (Name: 'BOARDLNG'; What: 'board longer than its contents'),
+    (Name: 'BOARDSHR'; What: 'board shorter than its contents'),
+    (Name: 'CUTFILE';  What: 'truncated file'));
+
+  Others: array[0..8] of String[12] = (
+    'OLDHEAD.KRA', 'NEGHEAD.KRA', 'MANY.KRA', 'MAX.KRA', 'GOOD.KRA',
+    'ZERORUN.KRA', 'LIB.OBJ', 'CHANGED.OBJ', 'DEFAULTS.SAV');
+
+procedure UseWorldFixtures;
+var
+  i: SmallInt;
+begin
+  for i := 0 to High(Damaged) do
+    UseFixture(Damaged[i].Name + '.KRA');
+  for i := 0 to High(Others) do
+    UseFixture(Others[i]);
+end;
+
+procedure CheckEmptyWorld(const what: String);
+begin
+  CheckEq(World.BoardCount, 0, what + ': empty world restored');
+  CheckStr(Board.Name, 'Title screen', what + ': title board');
+end;
+
+procedure CheckInvalidBox(const what: String);
+begin
+  CheckStr(ScreenText(21, 12, 20), '    This is not a   ', what + ': invalid-world box');
+  CheckStr(ScreenText(21, 13, 20), '  valid TORVA .KRA! ', what + ': invalid-world box line 2');
+  CheckEq(ScreenAttr(21, 12), $40, what + ': invalid-world box colour');
+  CheckEq(ScreenAttr(21, 14), $04, what + ': invalid-world box bottom colour');
+end;
+
+procedure CheckHeadersAndLimits(start: TCaseStart);
+begin
+  start;
+  { old form: the first word is the board count, WorldInfo at offset 2 }
+  Check(WorldLoad('OLDHEAD', '.KRA'), 'old header loads');
+  CheckEq(World.BoardCount, 3, 'old header board count');
+  CheckStr(World.Info.Name, 'RAW', 'old header world info at offset 2');
+  CheckEq(World.Info.Health, 100, 'old header health');
+
+  Check(not WorldLoad('NEGHEAD', '.KRA'), 'a -2 header is refused');
+  CheckInvalidBox('-2 header');
+  CheckEmptyWorld('-2 header');
+
+  start;
+  Check(not WorldLoad('MANY', '.KRA'), '252 boards are refused');
+  CheckStr(ScreenText(62, 5, 16), 'Too many boards!', 'too many boards message');
+  CheckEq(ScreenAttr(62, 5), $1E, 'too many boards colour');
+  CheckEmptyWorld('too many boards');
+
+  Check(WorldLoad('MAX', '.KRA'), '251 boards load');
+  CheckEq(World.BoardCount, 250, 'board count 250');
+  BoardChange(250);
+  CheckEq(Board.Stats[1].DataLen, 3, 'last board opens with its script');
+  CheckEq(Ord(PChar(Board.Stats[1].Data)[1]), Ord('B'), 'and the script''s bytes');
+  CheckEq(World.Info.CurrentBoard, 250, 'current board');
+  BoardChange(1);
+  CheckEq(Board.StatCount, 0, 'board 1 after board 250');
+  Check((FileLength('MISSING.KRA') < 0) and not WorldLoad('MISSING', '.KRA'),
+    'a missing file loads nothing');
+end;
+
+procedure CheckDamagedWorlds(start: TCaseStart);
+var
+  i: SmallInt;
+begin
+  for i := 0 to High(Damaged) do
+  begin
+    start;
+    Check(not WorldLoad(Damaged[i].Name, '.KRA'), Damaged[i].What + ': refused');
+    CheckInvalidBox(Damaged[i].What);
+    CheckEmptyWorld(Damaged[i].What);
+  end;
+  start;
+  Check(WorldLoad('GOOD', '.KRA'), 'the undamaged twin loads');
+  CheckStr(Board.Name, 'C', 'undamaged board open');
+  BoardChange(0);
+  CheckEq(Board.Stats[1].DataLen, 3, 'and its other board with its script');
+end;
+
+{ Stat 1's script as text. }
+function ScriptText: String;
+var
+  s: String;
+  n: SmallInt;
+begin
+  n := Board.Stats[1].DataLen;
+  if (Board.Stats[1].Data = nil) or (n <= 0) then
+    n := 0;
+  if n > 255 then
+    n := 255;
+  s[0] := Chr(n);
+  if n > 0 then
+    Move(Board.Stats[1].Data^, s[1], n);
+  ScriptText := s;
+end;
+
+procedure CheckObjFiles(start: TCaseStart);
+begin
+  start;
+  StatAdd(5, 5, EObject, 15, 1, DefaultTemplate);
+  Check(ScriptFileLoad(1, 'LIB'), '.OBJ loads');
+  CheckStr(ScriptText, '@LIB'#13'#END'#13, 'lines joined with CR, trailing empty lines dropped');
+  Check(FileCopy('CHANGED.OBJ', 'LIB.OBJ'), 'the .OBJ file changes');
+  Check(ScriptFileLoad(1, 'LIB'), 'same name again');
+  CheckStr(ScriptText, '@LIB'#13'#END'#13, 'the same name is not read again');
+  Check(ScriptFileAppend(1, 'LIB'), 'append');
+  CheckStr(ScriptText, '@LIB'#13'#END'#13'@CHANGED'#13, 'append adds the file to the script');
+  Check(ScriptFileLoad(1, 'LIB'), 'load after append');
+  CheckStr(ScriptText, '@CHANGED'#13, 'append forced a fresh read');
+  Check(not ScriptFileLoad(1, 'NONE'), 'missing .OBJ');
+  CheckStr(ScriptText, '@CHANGED'#13, 'a missing file changes nothing');
+  Check(not ScriptFileAppend(1, 'NONE'), 'append of a missing .OBJ');
+  CheckEq(Board.Stats[1].DataPos, 0, 'the script starts at its beginning');
+end;
+
+end.
