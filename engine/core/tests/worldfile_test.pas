@@ -233,5 +233,6 @@ begin
   CheckDamagedWorlds(@EngineTestInit);
   TestSafeSave;
   CheckObjFiles(@EngineTestInit);
+  CheckObjLimits(@EngineTestInit);
   TestDone;
 end.

@@ -205,6 +205,7 @@ begin
   CheckHeadersAndLimits(@FreshWorld);
   CheckDamagedWorlds(@FreshWorld);
   CheckObjFiles(@FreshWorld);
+  CheckObjLimits(@FreshWorld);
   TestMusicAndSound;
   TestVideo;
   StoreShutdown;

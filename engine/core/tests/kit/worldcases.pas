@@ -18,6 +18,9 @@ procedure CheckDamagedWorlds(start: TCaseStart);
 { Stat 1 of the open board gets its script from LIB.OBJ; CHANGED.OBJ then
   replaces that file. }
 procedure CheckObjFiles(start: TCaseStart);
+{ The limits of .OBJ reading: 1024 lines, the 40960-byte script buffer,
+  and an append that stops after more than five empty lines. }
+procedure CheckObjLimits(start: TCaseStart);
 procedure UseWorldFixtures;
 
 implementation
@@ -159,6 +162,56 @@ begin
   CheckStr(ScriptText, '@CHANGED'#13, 'a missing file changes nothing');
   Check(not ScriptFileAppend(1, 'NONE'), 'append of a missing .OBJ');
   CheckEq(Board.Stats[1].DataPos, 0, 'the script starts at its beginning');
+end;
+
+{ Writes `count` copies of `line`, then the lines of `tail` (separated by
+  '|'), to NAME.OBJ. }
+procedure WriteObj(const name, line: String; count: SmallInt; const tail: String);
+var
+  f: Text;
+  i: SmallInt;
+begin
+  Assign(f, name + '.OBJ');
+  Rewrite(f);
+  for i := 1 to count do
+    WriteLn(f, line);
+  i := 1;
+  while i <= Length(tail) do
+  begin
+    if tail[i] = '|' then
+      WriteLn(f)
+    else
+      Write(f, tail[i]);
+    Inc(i);
+  end;
+  Close(f);
+end;
+
+procedure CheckObjLimits(start: TCaseStart);
+var
+  long: String;
+begin
+  start;
+  StatAdd(5, 5, EObject, 15, 1, DefaultTemplate);
+  WriteObj('LINES', 'A', 1030, '');
+  Check(ScriptFileLoad(1, 'LINES'), 'a long .OBJ loads');
+  CheckEq(Board.Stats[1].DataLen, 1024 * 2, 'only its first 1024 lines');
+  FillChar(long[1], 255, 'B');
+  long[0] := #255;
+  WriteObj('BYTES', long, 170, '');
+  Check(ScriptFileLoad(1, 'BYTES'), 'an .OBJ larger than the script buffer loads');
+  { 160 lines fill the 40960-byte buffer; a script holds at most 32767 }
+  CheckEq(Board.Stats[1].DataLen, 32767, 'cut to the longest script');
+  CheckEq(PByteArray(Board.Stats[1].Data)^[255], 13, 'lines of 255 characters kept whole');
+  CheckEq(PByteArray(Board.Stats[1].Data)^[32766], Ord('B'), 'to its last byte');
+  WriteObj('GAP', 'X', 1, '||||||Y|');
+  WriteObj('SHORT', 'S', 1, '');
+  Check(ScriptFileLoad(1, 'SHORT'), 'a short script');
+  Check(ScriptFileAppend(1, 'GAP'), 'append of a file with a gap');
+  CheckStr(ScriptText, 'S'#13'X'#13, 'append stops after more than five empty lines');
+  WriteObj('GAP5', 'X', 1, '|||||Y|');
+  Check(ScriptFileAppend(1, 'GAP5'), 'append of a file with five empty lines');
+  CheckStr(ScriptText, 'S'#13'X'#13'X'#13#13#13#13#13#13'Y'#13, 'reads on past five');
 end;
 
 end.
