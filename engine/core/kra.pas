@@ -3,18 +3,8 @@ program Kra;
 
 {$mode fpc}
 
-uses Records, Startup, Boards, Drawing, Input, TextVideo;
+uses GameLoop;
 
 begin
-  EngineInitDevices;
-  { the start-up configuration screen goes here; until then: colour }
-  VideoConfigure(True);
-  EngineInitWorld;
-  EngineLoadStartupWorld;
-  BoardChange(0);
-  BoardDrawAll;
-  repeat
-    InputUpdate;
-  until InputKeyPressed in [KeyEscape, Ord('Q'), Ord('q')];
-  EngineShutdown;
+  EngineMain;
 end.

@@ -55,6 +55,9 @@ procedure PlatformWrite(const s: String);
 procedure PlatformSetBreakCheck(on: Boolean);
 function PlatformTextAttr: Byte;
 procedure PlatformSetTextAttr(attr: Byte);
+{ The console's text window (1-based, inclusive) and cursor within it. }
+procedure PlatformWindow(x1, y1, x2, y2: Byte);
+procedure PlatformGotoXY(x, y: Byte);
 
 implementation
 
@@ -233,6 +236,16 @@ end;
 function PlatformTextAttr: Byte;
 begin
   PlatformTextAttr := TextAttr;
+end;
+
+procedure PlatformWindow(x1, y1, x2, y2: Byte);
+begin
+  Window(x1, y1, x2, y2);
+end;
+
+procedure PlatformGotoXY(x, y: Byte);
+begin
+  GotoXY(x, y);
 end;
 
 procedure PlatformSetTextAttr(attr: Byte);

@@ -85,6 +85,9 @@ procedure PlatformWrite(const s: String);
 procedure PlatformSetBreakCheck(on: Boolean);
 function PlatformTextAttr: Byte;
 procedure PlatformSetTextAttr(attr: Byte);
+{ The console's text window (1-based, inclusive) and cursor within it. }
+procedure PlatformWindow(x1, y1, x2, y2: Byte);
+procedure PlatformGotoXY(x, y: Byte);
 
 implementation
 
@@ -562,6 +565,16 @@ end;
 function PlatformTextAttr: Byte;
 begin
   PlatformTextAttr := TextAttribute;
+end;
+
+procedure PlatformWindow(x1, y1, x2, y2: Byte);
+begin
+  Log('window ' + HexW(x1) + ' ' + HexW(y1) + ' ' + HexW(x2) + ' ' + HexW(y2));
+end;
+
+procedure PlatformGotoXY(x, y: Byte);
+begin
+  FakeConsole := FakeConsole + #10;
 end;
 
 procedure PlatformSetTextAttr(attr: Byte);
