@@ -47,6 +47,26 @@ begin
     WithoutExtension := name;
 end;
 
+{ Keeps lines first..w.LineCount in name order, so the list reads the same
+  whatever order the directory keeps its entries in. }
+procedure SortLines(var w: TTextWindow; first: SmallInt);
+var
+  i, j: SmallInt;
+  t: PTextLine;
+begin
+  for i := first + 1 to w.LineCount do
+  begin
+    t := w.Lines^[i];
+    j := i - 1;
+    while (j >= first) and (UpperStr(w.Lines^[j]^) > UpperStr(t^)) do
+    begin
+      w.Lines^[j + 1] := w.Lines^[j];
+      Dec(j);
+    end;
+    w.Lines^[j + 1] := t;
+  end;
+end;
+
 procedure ListDirectories(var w: TTextWindow; const d: String);
 var
   sr: SearchRec;
@@ -100,8 +120,10 @@ begin
     w.Title := title + ': ' + DisplayedDir(d);
     w.Selectable := True;
     ListDirectories(w, d);
+    SortLines(w, 1);
     dirLines := w.LineCount;
     ListFiles(w, extension);
+    SortLines(w, dirLines + 1);
     w.LinePos := rememberedLine;
     TextWindowAppend(w, 'Exit');
     if (w.LinePos < 1) or (w.LinePos > w.LineCount) then

@@ -17,7 +17,7 @@ procedure GameBind;
 implementation
 
 uses Records, Elements, Boards, WorldFile, Stats, Drawing, Settings, Overrides,
-  IniFile, Sound, Input, Video, SideRows, Startup, Hooks, GameState, Theme,
+  IniFile, Sound, Input, TextVideo, SideRows, Startup, Hooks, GameState, Theme,
   Sidebar, MsgLine, Prompts, HiScores, TextWin, FileSel, License, StartCfg,
   Transitions, Cues, Movement, Items, Player;
 

@@ -15,7 +15,7 @@ procedure MessageLineTick(timeAdvances: Boolean);
 
 implementation
 
-uses Records, Drawing, Video, GameState;
+uses Records, Drawing, TextVideo, GameState;
 
 function MessageRow: SmallInt;
 begin

@@ -26,7 +26,7 @@ procedure PromptSlider(editable: Boolean; x, y: SmallInt; const labelText: Strin
 
 implementation
 
-uses Input, Video, SideRows, Settings, Theme, Sidebar, Drawing, TextWin, Platform;
+uses Input, TextVideo, SideRows, Settings, Theme, Sidebar, Drawing, TextWin, Platform;
 
 function Spaces(n: SmallInt): String;
 var

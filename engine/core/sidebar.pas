@@ -20,8 +20,8 @@ procedure SidebarBind;
 
 implementation
 
-uses Dos, Records, Elements, Overrides, Settings, IniFile, Video, SideRows,
-  Theme, GameState, Prompts, Store, Sound, Hooks;
+uses Dos, Records, Elements, Overrides, Settings, IniFile, TextVideo, SideRows,
+  Theme, GameState, Prompts, Store, Sound, Platform, Hooks;
 
 function NumStr(n: LongInt): String;
 var
@@ -354,7 +354,7 @@ procedure UpdateDebug;
 begin
   if not DebugMode then
     Exit;
-  VideoWriteText(62, 0, $1E, 'm' + NumStr(MemAvail) + ' ');
+  VideoWriteText(62, 0, $1E, 'm' + NumStr(PlatformMemAvail) + ' ');
   if EmsInUse then
     VideoWriteText(62, 1, $1E, 'e' + NumStr(EmsFreePages) + 'p ');
   if XmsInUse then

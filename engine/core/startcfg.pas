@@ -26,7 +26,7 @@ function AskController(skip: Boolean): Boolean;
 
 implementation
 
-uses Platform, Input, Video, Drawing, Startup, GameState;
+uses Platform, Input, TextVideo, Drawing, Startup, GameState;
 
 function StartupReadOptions(var lines: TOptionLines): Boolean;
 var

@@ -52,7 +52,7 @@ function TextWindowLinkTarget(const line: String): String;
 
 implementation
 
-uses Video, Theme, Input, Platform, CfgSyntax;
+uses TextVideo, Theme, Input, Platform, CfgSyntax;
 
 const
   TextLeft = 5;          { the window's screen columns 5..54 }

@@ -19,7 +19,7 @@ procedure BoardEnter;
 
 implementation
 
-uses Records, Drawing, Video, IniFile, Cues, Overrides, MsgLine, Hooks;
+uses Records, Drawing, TextVideo, IniFile, Cues, Overrides, MsgLine, Hooks;
 
 function TransitionNext(v: Word): Word;
 begin

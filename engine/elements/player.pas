@@ -22,7 +22,7 @@ implementation
 
 uses Records, Elements, Stats, Drawing, Settings, Overrides, Sound, Input,
   IniFile, Cues, Movement, MsgLine, Prompts, TextWin, FileSel, CfgSyntax,
-  Video, GameState, Hooks;
+  TextVideo, GameState, Hooks;
 
 var
   LastMouseLeft, LastMouseOther: Boolean;

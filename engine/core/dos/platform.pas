@@ -56,6 +56,8 @@ procedure PlatformSetBreakCheck(on: Boolean);
 function PlatformTextAttr: Byte;
 procedure PlatformSetTextAttr(attr: Byte);
 { The console's text window (1-based, inclusive) and cursor within it. }
+{ Free heap bytes, for the debug display. }
+function PlatformMemAvail: LongInt;
 procedure PlatformWindow(x1, y1, x2, y2: Byte);
 procedure PlatformGotoXY(x, y: Byte);
 
@@ -236,6 +238,11 @@ end;
 function PlatformTextAttr: Byte;
 begin
   PlatformTextAttr := TextAttr;
+end;
+
+function PlatformMemAvail: LongInt;
+begin
+  PlatformMemAvail := MemAvail;
 end;
 
 procedure PlatformWindow(x1, y1, x2, y2: Byte);

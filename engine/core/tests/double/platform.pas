@@ -86,6 +86,8 @@ procedure PlatformSetBreakCheck(on: Boolean);
 function PlatformTextAttr: Byte;
 procedure PlatformSetTextAttr(attr: Byte);
 { The console's text window (1-based, inclusive) and cursor within it. }
+{ Free heap bytes, for the debug display. }
+function PlatformMemAvail: LongInt;
 procedure PlatformWindow(x1, y1, x2, y2: Byte);
 procedure PlatformGotoXY(x, y: Byte);
 
@@ -565,6 +567,11 @@ end;
 function PlatformTextAttr: Byte;
 begin
   PlatformTextAttr := TextAttribute;
+end;
+
+function PlatformMemAvail: LongInt;
+begin
+  PlatformMemAvail := 300000;
 end;
 
 procedure PlatformWindow(x1, y1, x2, y2: Byte);

@@ -1,8 +1,8 @@
 // The engine's real 16-bit code inside our own emulated PC: the DOS test
 // program over the toolkit's test worlds with the machine's expanded memory,
 // the world and saved game it writes read back by the toolkit, and KRA.EXE
-// starting for real on that world, drawing its title board and leaving on
-// Escape.
+// starting for real on that world, drawing its title board and leaving
+// through the menu's quit question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,25 +87,31 @@ TEST(EngineOnMachine, WorldAndSavedGameTheEngineWritesReadBackThroughTheToolkit)
   EXPECT_EQ(saved.save.elements[7].score_value, 33);  // GEM SCOREVALUE 33
 }
 
-TEST(EngineOnMachine, KraStartsDrawsTheTitleBoardAndQuitsOnEscape) {
+TEST(EngineOnMachine, KraStartsDrawsTheTitleBoardAndQuitsFromTheMenu) {
   pc_test_machine t;
   run_engtest(t);  // leaves DOSW.KRA behind
   ASSERT_TRUE(t.exists("DOSW.KRA"));
   install(t, KRA_EXE, "KRA.EXE");
+  // no start-up questions: keyboard, colour
+  t.write_file("torvakra.cfg", "\r\nACCESSIBLE\r\nSKIPTOTITLE\r\n");
   ASSERT_EQ(machine_load_program(t.m, "KRA.EXE", "DOSW"), MACHINE_OK);
   machine_run_ticks(t.m, 60);
   EXPECT_FALSE(machine_stopped(t.m));
   const uint8_t *s = machine_text_screen(t.m);
   auto cell = [&](int x, int y) { return s + (y * 80 + x) * 2; };
-  // board 0 of that world: the yellow ring, a lion at (10, 10), the player
+  // board 0 of that world: the yellow ring, a lion at (10, 10); the monitor
+  // stands in for the player on the title screen and shows nothing
   EXPECT_EQ(cell(0, 0)[0], 178);
   EXPECT_EQ(cell(0, 0)[1], 0x0E);
   EXPECT_EQ(cell(9, 9)[0], 234);
   EXPECT_EQ(cell(9, 9)[1], 0x0C);
-  EXPECT_EQ(cell(29, 11)[0], 2);
+  EXPECT_EQ(cell(29, 11)[0], ' ');
   machine_video_state v = machine_video(t.m);
   EXPECT_EQ(v.mode, 3);
-  machine_key_type(t.m, 27, 0x01);
+  machine_key_type(t.m, 27, 0x01);   // Quit KRA?
+  machine_run_ticks(t.m, 10);
+  EXPECT_FALSE(machine_stopped(t.m));
+  machine_key_type(t.m, 'y', 0x15);
   machine_run_ticks(t.m, 30);
   EXPECT_TRUE(machine_stopped(t.m));
   EXPECT_EQ(machine_exit_code(t.m), 0);
