@@ -37,6 +37,7 @@ bool key_script_parse(const std::string &text, const std::string &path, std::vec
     line++;
     std::string t = trim(raw);
     if (t.empty() || t[0] == '#') continue;
+    t = strip_comment(t);
     text_tokens tok;
     std::string err;
     if (!tokenize(t, tok, err)) return fail(error, path, line, err);

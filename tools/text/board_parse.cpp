@@ -126,9 +126,14 @@ bool apply_board_entry(parse_context &c, const source_entry &e, kra_board &b, bo
   for (const auto &f : BOARD_I16)
     if (e.key == f.key)
       return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) && ((info.*f.member = static_cast<int16_t>(v)), true);
-  for (int d = 0; d < 4; d++)
-    if (e.key == NEIGHBOR_KEYS[d])
-      return value_board(c, e.line, e.rest, 0, 255, v) && ((info.neighbors[static_cast<size_t>(d)] = static_cast<uint8_t>(v)), true);
+  for (int d = 0; d < 4; d++) {
+    if (e.key != NEIGHBOR_KEYS[d]) continue;
+    if (!value_board(c, e.line, e.rest, 0, 255, v)) return false;
+    if (v == 0 && e.rest.find('"') != std::string::npos)  // 0 is "no neighbour", so board 0 cannot be one
+      return c.fail(e.line, e.key + ": board 0 cannot be a neighbour (0 means none)");
+    info.neighbors[static_cast<size_t>(d)] = static_cast<uint8_t>(v);
+    return true;
+  }
   int n;
   if (numbered_key(e.key, "local", 1, 7, n))
     return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) &&

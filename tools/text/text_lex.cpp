@@ -224,6 +224,28 @@ std::vector<std::string> split_lines(const std::string &text) {
   return lines;
 }
 
+std::string strip_comment(const std::string &line) {
+  size_t last_quote = std::string::npos;
+  for (size_t i = 0; i < line.size(); i++) {
+    size_t lit = char_literal_length(line, i);
+    if (lit) {
+      i += lit - 1;
+    } else if (line[i] == '"') {
+      last_quote = i;
+    }
+  }
+  size_t from = last_quote == std::string::npos ? 0 : last_quote + 1;
+  for (size_t i = 0; i < line.size(); i++) {
+    size_t lit = char_literal_length(line, i);
+    if (lit) {
+      i += lit - 1;
+    } else if (i >= from && i > 0 && line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return trim(line.substr(0, i));
+    }
+  }
+  return line;
+}
+
 std::string trim(const std::string &s) {
   size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return "";

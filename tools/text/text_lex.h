@@ -42,6 +42,9 @@ bool split_key(const std::string &line, std::string &key, std::string &rest);
 // Lines at line feeds, without their end (a carriage return before the line
 // feed included); nothing after a final line feed.
 std::vector<std::string> split_lines(const std::string &text);
+// The line without a comment after its content: a "#" that follows a blank,
+// lies past the line's last double quote and is no character literal.
+std::string strip_comment(const std::string &line);
 std::string trim(const std::string &s);
 std::string upper(std::string s);
 // Two hex digits a byte, separated by blanks unless `compact`.

@@ -86,6 +86,7 @@ struct reader {
   bool line(const std::string &raw) {
     std::string t = trim(raw);
     if (t.empty() || t[0] == '#') return true;
+    t = strip_comment(t);
     if (t == "world") {
       if (!out.world.empty() || !out.boards.empty() || where == section::world)
         return fail(i, "the world section comes first and only once");

@@ -47,7 +47,7 @@ TEST(RunnerKeys, HeldModifiersChangeTheKeyAsAKeyboardWould) {
 TEST(RunnerScript, CommandsAndTheirArguments) {
   std::vector<script_command> cmds;
   std::string error;
-  ASSERT_TRUE(key_script_parse("# start\n\n10 p\n0 SHIFT+RIGHT\n2 \"Hi!\"\nwait 5\nhold shift\nrelease SHIFT\n"
+  ASSERT_TRUE(key_script_parse("# start\n\n10 p  # play\n0 SHIFT+RIGHT\n2 \"Hi!\" # greet\nwait 5\nhold shift\nrelease SHIFT\n"
                                "screen title\npng title.v2\nexpect ../screens/x.txt\ncontains \"Pick a command\"\n"
                                "stop 100\n",
                                "s.keys", cmds, error))

@@ -34,7 +34,7 @@ const std::string TWO_BOARDS =
     "board \"Title screen\"\n" +
     map_of({"@"}) +
     "board \"Hall\"\n"
-    "  north = \"Title screen\"\n"
+    "  north = 0\n"
     "  'L' = LION RED p1=5\n"
     "  'O' = OBJECT YELLOW char='\xe2\x98\xba'\n"  // ☺
     "  'p' = PASSAGE WHITE on DKBLUE to=\"Title screen\"\n"
@@ -113,6 +113,18 @@ TEST(TextMeaning, StatsNameEachOtherByTheirCells) {
   std::string error;
   EXPECT_FALSE(world_text_parse("board \"b\"\n  stats = listed\n  stat 4,3\n    follower = 9,9\n", "t.krt", bad, error));
   EXPECT_NE(error.find("t.krt:4: no stat (other than the player) stands at that position"), std::string::npos) << error;
+}
+
+TEST(TextMeaning, CommentsMayFollowValues) {
+  kra_world w = parse_ok("world  # the world\n  name = \"A #1 world\"   # its name\n  '#' = SOLID  # walls\n"
+                         "board \"b\"  # a board\n  max-shots = 3 # few\n  stats = listed # only these\n  stat 1,1 # here\n    p1 = '#'  # a hash\n" +
+                         map_of({"#"}) + "  text 2,1 WHITETEXT \"x # y\"\n");
+  EXPECT_EQ(w.info.name.text(), "A #1 world");
+  EXPECT_EQ(w.boards[0].at(1, 1).element, 21);
+  EXPECT_EQ(w.boards[0].info.max_shots, 3);
+  ASSERT_EQ(w.boards[0].stats.size(), 1u);
+  EXPECT_EQ(w.boards[0].stats[0].p1, '#');
+  EXPECT_EQ(w.boards[0].at(4, 1), (kra_tile{53, '#'}));
 }
 
 TEST(TextMeaning, ListedStatsAreExactlyTheOnesWritten) {
@@ -227,6 +239,7 @@ const error_case ERRORS[] = {
     {"world\n  '#' = SOLID\n  ammo = lots\n" + B, "t.krt:3: ammo: \"lots\" is not a number"},
     {B + "saved-game\n  OTHER.NOTHING = 1\n", "t.krt:3: unknown saved-game setting \"OTHER.NOTHING\""},
     {B + "  'L' = LION\n" + map_of({"L"}), "t.krt:1: the board has stats but no PLAYER cell for stat 0"},
+    {B + "board \"c\"\n  south = \"b\"\n", "t.krt:3: south: board 0 cannot be a neighbour (0 means none)"},
     {B + "  cut = 200\n", "t.krt:1: the cut (200) is longer than the 157 bytes written"},
     {B + "  cut = 1\n  cut = 2\n", "t.krt:3: this record is already cut"},
     {B + "  patch = 156 00 00\n", "t.krt:1: a patch at offset 156 reaches past the 157 bytes written"},
