@@ -8,6 +8,7 @@
 #include "host/frontend/input_map.h"
 #include "host/frontend/overlay.h"
 #include "host/frontend/window.h"
+#include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
 #include "host/pc/speaker.h"
 #include "host/record/machine_recording.h"
@@ -74,7 +75,7 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
   if (k.type == SDL_KEYDOWN) frame.swallow_text = a.hot == HOT_RELEASE_MOUSE;
   hot_key(e, a.hot, mod);
   if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
-  if (a.push) machine_key_press(m, a.character, a.scancode);
+  if (a.push) key_queue_push(m, a.character, a.scancode, SDL_GetTicks());
   if (a.release && frame.release_count < RELEASE_LIST_SIZE)
     frame.release_list[frame.release_count++] = a.release_scancode;
 }
@@ -86,6 +87,11 @@ void mouse_motion(machine_state *m, const SDL_MouseMotionEvent &e) {
   machine_set_mouse(m, x, y, m->dev.mouse_buttons, int16_t(e.xrel), int16_t(e.yrel));
 }
 }  // namespace
+
+void frame_type_key(machine_state *m, uint16_t character, uint16_t scancode) {
+  key_queue_push(m, character, scancode, SDL_GetTicks());
+  key_queue_release(m, scancode);
+}
 
 wav_render_settings frame_wav_settings(const machine_state *m) {
   return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
@@ -106,7 +112,7 @@ bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
         break;
       }
       uint16_t ch, scan;
-      if (input_text(ev.text.text, &ch, &scan)) machine_key_type(m, ch, scan);
+      if (input_text(ev.text.text, &ch, &scan)) frame_type_key(m, ch, scan);
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
@@ -162,7 +168,7 @@ void frame_loop(executor_state *e, const renderer *r) {
       r->text_changed(frame.page);
     }
     m->dev.crt_status |= 8;  // vertical retrace, reported once per frame
-    for (int i = frame.release_count - 1; i >= 0; i--) machine_key_release(m, frame.release_list[i]);
+    for (int i = frame.release_count - 1; i >= 0; i--) key_queue_release(m, frame.release_list[i]);
     frame.release_count = 0;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;

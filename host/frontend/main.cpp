@@ -148,9 +148,9 @@ int main(int argc, char **argv) {
   }
   machine_set_time_from_host(m);
   if (o.testing_mode) {
-    machine_key_type(m, 'k', 0x25);
-    machine_key_type(m, 'c', 0x2E);
-    machine_key_type(m, 13, 0x1C);
+    frame_type_key(m, 'k', 0x25);
+    frame_type_key(m, 'c', 0x2E);
+    frame_type_key(m, 13, 0x1C);
   }
 
   const renderer *r = open_video("Quon 1.0.7");
