@@ -207,45 +207,60 @@ CPU_INLINE bool is_segment_override(uint8_t op) { return (op & 0xE7) == 0x26; }
 int run_instructions(machine_state *m, unsigned mode);
 
 // A repeat prefix (F2 or F3) at IP - 1. The repeated unit is what follows:
-// further repeat prefixes (the last one decides), segment overrides and
-// the instruction itself, all repeated together.
+// further repeat prefixes (the last one decides; inside the unit they do
+// nothing), segment overrides (the last one applies) and the instruction.
+// The unit is resolved once; each repetition then runs the instruction
+// with the unit's override in force.
 int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   if (mode & MODE_IN_REP) return CHAIN_NEXT;
-  uint16_t unit = m->ip, cs = m->sregs[SREG_CS];
-  uint16_t after = unit;
+  const uint16_t cs = m->sregs[SREG_CS];
+  const uint8_t outer_override = m->seg_override;
+  uint8_t override = outer_override;
   bool while_equal = prefix == 0xF3;
-  uint8_t op = 0;
-  for (int n = 0; n < MAX_CHAIN; ++n) {
-    op = mem_read8_at(m, cs, after);
-    after = uint16_t(after + 1);
-    if (op == 0xF2 || op == 0xF3) while_equal = op == 0xF3;
-    else if (!is_segment_override(op)) break;
+  uint16_t at = m->ip;
+  uint8_t op = mem_read8_at(m, cs, at);
+  for (int n = 0; n < MAX_CHAIN && (op == 0xF2 || op == 0xF3 || is_segment_override(op)); ++n) {
+    if (is_segment_override(op)) override = uint8_t(((op >> 3) & 3) + 1);
+    else while_equal = op == 0xF3;
+    at = uint16_t(at + 1);
+    op = mem_read8_at(m, cs, at);
+  }
+  if (op == 0xF2 || op == 0xF3 || is_segment_override(op)) {
+    m->ip = at;  // nothing but prefixes: the step ends after them
+    return STEP_CONTINUE;
   }
   uint16_t &cx = m->regs[REG_CX];
   if (cx == 0) {
-    m->ip = after;  // a string instruction is skipped whole
+    m->ip = uint16_t(at + 1);  // a string instruction is skipped whole
     return STEP_CONTINUE;
   }
   bool tests_zf = (op & 0xF6) == 0xA6;
   // The count is fixed at the start so that a repeated instruction that
   // changes CX itself cannot make the step run forever.
   uint32_t budget = cx;
-  if (is_string_opcode(op) && after == uint16_t(unit + 1) &&
-      !(m->sregs[SREG_CS] == 0xF000 && (unit & 0xFF00) == 0x1100)) {
-    // Plain string instruction: the same effect without re-decoding it.
+  m->seg_override = override;
+  if (is_string_opcode(op)) {
+    // The same effect as stepping the instruction CX times, without
+    // fetching and decoding it each time.
     do {
       string_execute(m, op);
       --cx;
     } while (cx != 0 && --budget != 0 && (!tests_zf || bool(m->flags & FLAG_ZF) == while_equal));
-    m->ip = after;
+    m->ip = uint16_t(at + 1);
+    m->seg_override = outer_override;
     return STEP_CONTINUE;
   }
   do {
-    m->ip = unit;
+    m->ip = at;
+    m->seg_override = override;
     int r = run_instructions(m, mode | MODE_NO_IRQ | MODE_IN_REP);
-    if (r == STEP_STOP || r == STEP_YIELD) return STEP_STOP;
+    if (r == STEP_STOP || r == STEP_YIELD) {
+      m->seg_override = outer_override;
+      return STEP_STOP;
+    }
     --cx;
   } while (cx != 0 && --budget != 0 && (!tests_zf || bool(m->flags & FLAG_ZF) == while_equal));
+  m->seg_override = outer_override;
   return STEP_CONTINUE;
 }
 

@@ -42,6 +42,14 @@ void check(bool ok, const char *what) {
 
 }  // namespace
 
+// The processor's diagnostics ("Invalid opcode!", one per repetition of an
+// invalid repeated instruction) would otherwise cost a write each.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  static char buffer[1 << 16];
+  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   constexpr size_t HEADER = 32;
   if (size < HEADER) return 0;

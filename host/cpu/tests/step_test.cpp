@@ -151,6 +151,22 @@ TEST(strings, overrides_change_the_source_only) {
   EXPECT_EQ(m->seg_override, 0);
 }
 
+TEST(strings, the_last_override_of_a_repeated_unit_applies) {
+  machine_ptr m = test_machine_new();
+  m->regs[REG_SI] = 0x0010;
+  m->regs[REG_DI] = 0x0020;
+  m->regs[REG_CX] = 2;
+  mem_write16_at(m.get(), TEST_CS, 0x0010, 0xC5C5);
+  mem_write16_at(m.get(), TEST_ES, 0x0010, 0xE5E5);
+  std::vector<uint8_t> code = {0x26, 0xF3, 0x26, 0xF2, 0x2E, 0xA4};  // es rep es repne cs movsb
+  load_code(m.get(), code);
+  ASSERT_EQ(cpu_step(m.get(), 0), STEP_CONTINUE);
+  EXPECT_EQ(mem_read16_at(m.get(), TEST_ES, 0x0020), 0xC5C5);
+  EXPECT_EQ(m->regs[REG_CX], 0);
+  EXPECT_EQ(m->ip, TEST_IP + code.size());
+  EXPECT_EQ(m->seg_override, 0);
+}
+
 TEST(strings, rep_with_cx_zero_changes_nothing) {
   for (const char *src : {"rep movsw", "rep es movsb", "repe cmpsb", "rep stosw"}) {
     SCOPED_TRACE(src);
