@@ -9,6 +9,9 @@ interface
 procedure MessageShow(duration: SmallInt; const text: String);
 { Redraws the board cells of the message row as if no message were shown. }
 procedure MessageLineRedraw;
+{ Writes the message being shown again (after the board under it was
+  covered, by a transition for one). }
+procedure MessageLineRefresh;
 { One player tick of the countdown: shows the message in its cycling
   colour and counts down when game time advances; clears it at the end. }
 procedure MessageLineTick(timeAdvances: Boolean);
@@ -41,6 +44,12 @@ end;
 procedure MessageWrite(color: Byte);
 begin
   VideoWriteText(MessageColumn, MessageRow - 1, color, ' ' + Board.Info.Message + ' ');
+end;
+
+procedure MessageLineRefresh;
+begin
+  if (Board.Stats[0].P3 > 0) and (Board.Info.Message <> '') then
+    MessageWrite((Board.Stats[0].P3 mod 7) + 9);
 end;
 
 procedure MessageShow(duration: SmallInt; const text: String);

@@ -87,6 +87,7 @@ begin
     BoardDrawTile(BoardWidth, y);
   end;
   ForEachCell(@RedrawCell);
+  MessageLineRefresh;
 end;
 
 procedure BoardEnter;

@@ -21,7 +21,9 @@ const char USAGE[] =
     "  -q            skip the engine's start-up questions (a torvakra.cfg\n"
     "                with SKIPTOTITLE, unless the world brings its own)\n"
     "  -k            keep the run's C: folder (saved games, high scores) and say where\n"
-    "  -s N          instructions per timer tick (default 250000)\n";
+    "  -s N          instructions per timer tick (default 250000)\n"
+    "  -a PATH       also put this file or folder (with all it holds) into the\n"
+    "                run's C: folder; repeatable\n";
 
 std::string own_folder(const char *argv0) {
   std::error_code ec;
@@ -50,6 +52,8 @@ int main(int argc, char **argv) {
       o.keep = true;
     } else if (a == "-o" && has_value) {
       o.out_dir = argv[++i];
+    } else if (a == "-a" && has_value) {
+      o.extras.push_back(argv[++i]);
     } else if (a == "-x" && has_value) {
       o.engine = argv[++i];
     } else if (a == "-s" && has_value) {

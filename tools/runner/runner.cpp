@@ -139,7 +139,7 @@ int runner_run(const runner_options &o) {
   std::error_code ec;
   fs::create_directories(o.out_dir, ec);
   std::string dir;
-  if (!sandbox_make({o.world, o.engine, o.quick_start}, dir, error)) {
+  if (!sandbox_make({o.world, o.engine, o.quick_start, o.extras}, dir, error)) {
     std::fprintf(stderr, "krarun: %s\n", error.c_str());
     return RUN_NO_START;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : int {
   RUN_OK = 0,
@@ -22,6 +23,7 @@ struct runner_options {
   bool keep = false;           // keep the run's C: folder and say where it is
   bool quick_start = false;    // skip the engine's start-up questions
   int64_t insns_per_tick = 0;  // 0: the machine's default
+  std::vector<std::string> extras;  // more files or folders for the run's C:
 };
 
 int runner_run(const runner_options &o);

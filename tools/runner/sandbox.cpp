@@ -54,6 +54,16 @@ bool sandbox_make(const sandbox_options &o, std::string &dir, std::string &error
       return false;
     }
   }
+  for (const std::string &extra : o.extras) {
+    fs::path from(extra);
+    fs::copy(from, fs::path(dir) / from.filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec || !fs::exists(from)) {
+      error = extra + ": cannot copy for the run";
+      sandbox_remove(dir);
+      return false;
+    }
+  }
   fs::copy_file(o.engine, fs::path(dir) / "KRA.EXE", fs::copy_options::overwrite_existing, ec);
   bool has_options = false;  // the world's own start-up options win
   for (const fs::directory_entry &e : fs::directory_iterator(dir, ec))
