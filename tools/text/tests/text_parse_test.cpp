@@ -145,9 +145,19 @@ TEST(TextMeaning, WorldLegendServesEveryBoardAndBoardsOverrideIt) {
 }
 
 TEST(TextMeaning, ScriptFilesAndUnterminatedScripts) {
-  char dir_template[] = "/tmp/kra_text_test_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  std::string dir = dir_template;
+  struct temp_dir {  // removed however the test ends
+    std::string path;
+    temp_dir() {
+      std::string t = (std::filesystem::temp_directory_path() / "kra_text_test_XXXXXX").string();
+      if (mkdtemp(t.data())) path = t;
+    }
+    ~temp_dir() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } temp;
+  ASSERT_FALSE(temp.path.empty());
+  const std::string &dir = temp.path;
   {
     std::ofstream f(dir + "/GUARD.OBJ", std::ios::binary);
     f << "@Guard\r\n#end\n:touch\nStop!";
@@ -159,7 +169,6 @@ TEST(TextMeaning, ScriptFilesAndUnterminatedScripts) {
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(std::string(st[0].script.begin(), st[0].script.end()), "@Guard\r#end\r:touch\rStop!\r");
   EXPECT_EQ(std::string(st[1].script.begin(), st[1].script.end()), "ab\rcd");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(TextMeaning, SavedGameSectionStartsFromTheEngineDefaults) {
