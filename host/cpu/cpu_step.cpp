@@ -461,13 +461,11 @@ CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
       flags = cpu_pop(m);
       break;
 
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
-      operand_pair p = cpu_decode_modrm(m, op & 1);
-      unsigned count = (op & 2) ? (regs[REG_CX] & 0xFF) : 1;
-      if (op & 1) group2<true>(m, p, count);
-      else group2<false>(m, p, count);
-      break;
-    }
+    // Count 1 is a constant in its own cases, so that the shifts fold.
+    case 0xD0: group2<false>(m, cpu_decode_modrm(m, 0), 1); break;
+    case 0xD1: group2<true>(m, cpu_decode_modrm(m, VARIANT_WORD), 1); break;
+    case 0xD2: group2<false>(m, cpu_decode_modrm(m, 0), regs[REG_CX] & 0xFF); break;
+    case 0xD3: group2<true>(m, cpu_decode_modrm(m, VARIANT_WORD), regs[REG_CX] & 0xFF); break;
     case 0xD4: if (!alu_aam(m, cpu_fetch8(m))) cpu_raise(m, 0); break;
     case 0xD5: alu_aad(m, cpu_fetch8(m)); break;
     case 0xD6: set_reg8(m, 0, (flags & FLAG_CF) ? 0xFF : 0); break;
