@@ -18,7 +18,7 @@ dosbox_time() {
   t0=$(now)
   DOSBOX_CORE=normal DOSBOX_CYCLES=max "$root/scripts/dosbox-run.sh" "$dir" "$1" 300
   t1=$(now)
-  echo "$t1 - $t0" | bc -l
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
 }
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
 
@@ -31,9 +31,10 @@ for round in 1 2 3; do
   empty+=("$(dosbox_time EMPTY.COM)")
 done
 o=$(median "${ours[@]}"); d=$(median "${dosbox[@]}"); e=$(median "${empty[@]}")
-net=$(echo "$d - $e" | bc -l)
-printf 'instructions: %d\n' "$insns"
-printf 'quon86:  %.3f s  %.1f M instructions/s\n' "$o" "$(echo "$insns / $o / 1000000" | bc -l)"
-printf 'DOSBox normal core, cycles=max: %.3f s (%.3f s less %.3f s start-up)  %.1f M instructions/s\n' \
-  "$net" "$d" "$e" "$(echo "$insns / $net / 1000000" | bc -l)"
-printf 'ratio: %.2f times DOSBox\n' "$(echo "$net / $o" | bc -l)"
+awk -v n="$insns" -v o="$o" -v d="$d" -v e="$e" 'BEGIN {
+  net = d - e
+  printf "instructions: %d\n", n
+  printf "quon86:  %.3f s  %.1f M instructions/s\n", o, n / o / 1e6
+  printf "DOSBox normal core, cycles=max: %.3f s (%.3f s less %.3f s start-up)  %.1f M instructions/s\n", net, d, e, n / net / 1e6
+  printf "ratio: %.2f times DOSBox\n", net / o
+}'
