@@ -3,7 +3,7 @@
 exit statuses, world guessing, -e chains, -t, -m and -M as the program sees
 them, -l limits and the missing-KRA.EXE box. Needs an X display.
 Usage: cli_test.py QUON86 [SHOT_DIR]"""
-import os, re, subprocess, sys, tempfile, time
+import os, re, shutil, subprocess, sys, tempfile, time
 from quon_harness import Quon, check, finish
 
 exe = sys.argv[1]
@@ -52,9 +52,9 @@ status, err, q = fixture_run(['-e', 'FIXTURE.COM', '-e', 'FIXTURE.COM', 'ZONE.KR
 check('-e chain: exits 0 when the program ends', status == 0, err)
 check('-e chain: first without a tail, last with the world', q.file('ARGS.TXT') == b'\r\n ZONE.KRA\r\n',
       q.file('ARGS.TXT'))
-status, err, q = fixture_run(['-e', 'FIXTURE.COM one two', 'ZONE.KRA'], files=['ZONE.KRA'])
-check('-e with a tail: the tail is echoed', "'one two'\n" in err, err)
-check('-e with a tail: keeps it instead of the world', q.file('ARGS.TXT') == b' one two\r\n', q.file('ARGS.TXT'))
+status, err, q = fixture_run(['-e', 'FIXTURE.COM hello two', 'ZONE.KRA'], files=['ZONE.KRA'])
+check('-e with a tail: the tail is echoed', "'hello two'\n" in err, err)
+check('-e with a tail: keeps it instead of the world', q.file('ARGS.TXT') == b' hello two\r\n', q.file('ARGS.TXT'))
 status, err, q = fixture_run(['-e', 'FIXTURE.COM', 'NOSUCH.KRA'])
 check('a world that does not exist is dropped', q.file('ARGS.TXT') == b'\r\n', q.file('ARGS.TXT'))
 
@@ -87,11 +87,15 @@ if check('-t: window appears', q.find_window() is not None):
 
 
 
-def failing_start(args, title, shot):
-    """Starts quon86 where it cannot find its program: waits for the error
-    box, dismisses it, returns (status, stderr, box seen, directory)."""
+def failing_start(args, title, shot, fixture=False):
+    """Starts quon86 where it cannot find its program (or, with the fixture,
+    where it leaves something to warn about): waits for the box, dismisses
+    it, returns (status, stderr, box seen, directory)."""
     d = os.path.realpath(tempfile.mkdtemp(prefix='quon-cli-'))
-    p = subprocess.Popen([exe] + args, cwd=d, stderr=subprocess.PIPE, text=True)
+    if fixture:
+        shutil.copy(os.environ['FIXTURE_COM'], d)
+    p = subprocess.Popen([exe] + args, cwd=d, stderr=subprocess.PIPE, text=True,
+                         env=dict(os.environ, SDL_AUDIODRIVER='dummy'))
     box = None
     deadline = time.time() + 20
     while box is None and time.time() < deadline and p.poll() is None:
@@ -123,4 +127,12 @@ check('missing -e program: a box titled "Missing executable"', box)
 check('missing -e program: exit 1', status == 1, status)
 check('missing -e program: both lines',
       err == "Could not load NOSUCH.EXE!\nCould not load KRA from '%s'!\n" % d, err)
+
+# Developer mode: files the program left open are named at the end.
+status, err, box, d = failing_start(['-d', '-e', 'FIXTURE.COM d'], 'Developer Warning', 'developer-warning.png',
+                                    fixture=True)
+check('-d: a "Developer Warning" box for the file left open', box)
+check('-d: a normal end still exits 0', status == 0, (status, err))
+status, err, box, d = failing_start(['-e', 'FIXTURE.COM d'], 'Developer Warning', 'none.png', fixture=True)
+check('without -d: no warning', not box and status == 0, (status, err))
 finish()
