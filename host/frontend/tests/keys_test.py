@@ -206,46 +206,16 @@ if check('mouse: window appears', q.find_window() is not None):
         subprocess.run(['xdotool'] + list(args), check=True)
         time.sleep(0.4)
 
-    mouse('mousemove', '--window', q.window, '100', '100')
-    mouse('mousemove_relative', '--', '30', '30')
-    log = [b'0000 0140 0064']  # 320, 175 pixels: the middle of the picture
-    check('mouse: not captured, moving changes nothing', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log,
-          q.file('MOUSE.TXT'))
-    mouse('click', '1')
-    check('mouse: the first click only captures', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log)
-    mouse('mousedown', '1')
-    mouse('mouseup', '1')
-    mouse('mousedown', '3')
-    mouse('mouseup', '3')
-    mouse('mousemove_relative', '--', '40', '28')  # 360, 203 pixels
-    mouse('mousemove_relative', '--', '-2000', '2000')  # clamped: 0, 349
-    log += [b'0001 0140 0064', b'0000 0140 0064', b'0002 0140 0064', b'0000 0140 0064', b'0000 0168 0074',
-            b'0000 0000 00C7']
-    check('mouse: buttons, relative motion and the picture\'s edges',
-          (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log, q.file('MOUSE.TXT'))
-    q.keys('Escape')  # releases the mouse
-    mouse('mousemove_relative', '--', '50', '-50')
-    check('mouse: released, moving changes nothing', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log)
-    q.type('Q')
-    status, err = q.wait()
-    check('mouse: the program ends on Q', status == 0, err)
-# The mouse as the program sees it through INT 33h (FIXTURE.COM o logs each
-# change of buttons, column and row; the picture's pixels are 8 units a
-# column and 8 a row): motion counts only while captured, the capturing click
-# is not passed on, and the position stays inside the picture.
-q = Quon(exe, ['-e', 'FIXTURE.COM o'])
-if check('mouse: window appears', q.find_window() is not None):
-    def mouse(*args):
-        subprocess.run(['xdotool'] + list(args), check=True)
-        time.sleep(0.4)
+    def mouse_log():
+        return (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1]
 
     mouse('mousemove', '--window', q.window, '100', '100')
     mouse('mousemove_relative', '--', '30', '30')
     log = [b'0000 0140 0064']  # 320, 175 pixels: the middle of the picture
-    check('mouse: not captured, moving changes nothing', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log,
+    check('mouse: not captured, moving changes nothing', mouse_log() == log,
           q.file('MOUSE.TXT'))
     mouse('click', '1')
-    check('mouse: the first click only captures', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log)
+    check('mouse: the first click only captures', mouse_log() == log)
     mouse('mousedown', '1')
     mouse('mouseup', '1')
     mouse('mousedown', '3')
@@ -255,10 +225,10 @@ if check('mouse: window appears', q.find_window() is not None):
     log += [b'0001 0140 0064', b'0000 0140 0064', b'0002 0140 0064', b'0000 0140 0064', b'0000 0168 0074',
             b'0000 0000 00C7']
     check('mouse: buttons, relative motion and the picture\'s edges',
-          (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log, q.file('MOUSE.TXT'))
+          mouse_log() == log, q.file('MOUSE.TXT'))
     q.keys('Escape')  # releases the mouse
     mouse('mousemove_relative', '--', '50', '-50')
-    check('mouse: released, moving changes nothing', (q.file('MOUSE.TXT') or b'').split(b'\r\n')[:-1] == log)
+    check('mouse: released, moving changes nothing', mouse_log() == log)
     q.type('Q')
     status, err = q.wait()
     check('mouse: the program ends on Q', status == 0, err)
