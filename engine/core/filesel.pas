@@ -128,9 +128,7 @@ begin
     TextWindowAppend(w, 'Exit');
     if (w.LinePos < 1) or (w.LinePos > w.LineCount) then
       w.LinePos := 1;
-    TextWindowDrawOpen(w);
-    TextWindowSelect(w, SelectChoose);
-    TextWindowDrawClose(w);
+    TextWindowShow(w, SelectChoose);
     chosen := w.LinePos;
     if TextWindowRejected or (chosen = w.LineCount) then
     begin

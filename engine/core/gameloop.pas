@@ -224,6 +224,7 @@ begin
   if IniPresent and not DebugMode then
     if WorldLoad(World.Info.Name, '.KRA') then
       PaletteFileApply;
+  InputSetRepeat(Ord(IniPresent));
 end;
 
 procedure GamePlayLoop(boardChanged: Boolean);

@@ -141,9 +141,7 @@ begin
   if w.LineCount > 2 then
   begin
     w.Title := 'High scores for ' + World.Info.Name;
-    TextWindowDrawOpen(w);
-    TextWindowSelect(w, SelectHint);
-    TextWindowDrawClose(w);
+    TextWindowShow(w, SelectHint);
   end;
   TextWindowFree(w);
 end;

@@ -23,9 +23,7 @@ begin
   w.Title := 'KRA Torva - License Info';
   for i := 1 to LicenseLineCount do
     TextWindowAppend(w, StrPas(LicenseLines[i]));
-  TextWindowDrawOpen(w);
-  TextWindowSelect(w, SelectHint or SelectInert);
-  TextWindowDrawClose(w);
+  TextWindowShow(w, SelectHint or SelectInert);
   TextWindowFree(w);
 end;
 

@@ -28,17 +28,6 @@ implementation
 
 uses Input, TextVideo, SideRows, Settings, Theme, Sidebar, Drawing, TextWin, Platform;
 
-function Spaces(n: SmallInt): String;
-var
-  s: String;
-begin
-  if n < 0 then
-    n := 0;
-  FillChar(s[1], n, ' ');
-  s[0] := Chr(n);
-  Spaces := s;
-end;
-
 function PromptYesNo(const question: String): Boolean;
 var
   k: Char;
@@ -83,8 +72,8 @@ begin
   original := text;
   first := True;
   repeat
-    VideoWriteText(x, y, color, Spaces(width));
-    VideoWriteText(x, y - 1, arrowColor, Spaces(width + 1));
+    VideoWriteText(x, y, color, RepeatChar(' ', width));
+    VideoWriteText(x, y - 1, arrowColor, RepeatChar(' ', width + 1));
     VideoWriteText(x + Length(text), y - 1, Attr(ThemeText1, arrowColor shr 4), #31);
     VideoWriteText(x, y, color, text);
     InputReadWait;
@@ -111,7 +100,7 @@ begin
   for r := 3 to 5 do
     SidebarClearRow(r);
   VideoWriteText(76 - Length(title), 3, OnSidebar(ThemeText1), title);
-  VideoWriteText(63, 5, Attr(ThemeText1, 0), Spaces(8) + extension);
+  VideoWriteText(63, 5, Attr(ThemeText1, 0), RepeatChar(' ', 8) + extension);
   PromptString(63, 5, OnSidebar(ThemeText2), Attr(ThemeText1, 0), 8, mode, name);
   for r := 3 to 5 do
     SidebarClearRow(r);

@@ -45,10 +45,15 @@ procedure TextWindowDrawOpen(var w: TTextWindow);
 procedure TextWindowDraw(var w: TTextWindow; plain, withHint: Boolean);
 procedure TextWindowSelect(var w: TTextWindow; flags: SmallInt);
 procedure TextWindowDrawClose(var w: TTextWindow);
+{ Opens the window, lets the player read or choose (TextWindowSelect with
+  `flags`) and closes it again. }
+procedure TextWindowShow(var w: TTextWindow; flags: SmallInt);
 procedure TextWindowOpenFile(const name: String; var w: TTextWindow);
 procedure TextWindowDisplayFile(const name, title: String);
 { The target of a hyperlink line: after "!" up to the first ";". }
 function TextWindowLinkTarget(const line: String): String;
+{ `n` copies of `c` (none for n below 1). }
+function RepeatChar(c: Char; n: SmallInt): String;
 
 implementation
 
@@ -59,7 +64,7 @@ const
   TextTop = 3;           { and rows 3..21 }
   LastTextColumn = 50;   { text stops inside the right-hand frame }
 
-function Repeated(c: Char; n: SmallInt): String;
+function RepeatChar(c: Char; n: SmallInt): String;
 var
   s: String;
 begin
@@ -67,19 +72,19 @@ begin
     n := 0;
   FillChar(s[1], n, c);
   s[0] := Chr(n);
-  Repeated := s;
+  RepeatChar := s;
 end;
 
 procedure TextWindowFramesInit;
 var
   i: SmallInt;
 begin
-  FrameTop := #198#209 + Repeated(#205, 45) + #209#181;
-  FrameBottom := #198#207 + Repeated(#205, 45) + #207#181;
-  FrameSeparator := #32#198 + Repeated(#205, 45) + #181#32;
-  FrameText := #32#179 + Repeated(' ', 45) + #179#32;
-  FrameHighlight := #175 + Repeated(' ', 43) + #174;
-  FrameEnd := Repeated(' ', 45);
+  FrameTop := #198#209 + RepeatChar(#205, 45) + #209#181;
+  FrameBottom := #198#207 + RepeatChar(#205, 45) + #207#181;
+  FrameSeparator := #32#198 + RepeatChar(#205, 45) + #181#32;
+  FrameText := #32#179 + RepeatChar(' ', 45) + #179#32;
+  FrameHighlight := #175 + RepeatChar(' ', 43) + #174;
+  FrameEnd := RepeatChar(' ', 45);
   i := 5;
   while i <= 45 do
   begin
@@ -204,7 +209,7 @@ begin
   if n = w.LinePos then
     VideoWriteText(7, row, OnSidebar(ThemeSpecial), FrameHighlight)
   else
-    VideoWriteText(7, row, OnSidebar(ThemeText2), Repeated(' ', 45));
+    VideoWriteText(7, row, OnSidebar(ThemeText2), RepeatChar(' ', 45));
   if (n >= 1) and (n <= w.LineCount) then
     DrawText(w.Lines^[n]^, row, plain)
   else if (n = 0) or (n = w.LineCount + 1) then
@@ -220,7 +225,7 @@ procedure DrawTitleText(const text: String; color: SmallInt);
 var
   shown: String;
 begin
-  VideoWriteText(7, 4, OnSidebar(ThemeText2), Repeated(' ', 45));
+  VideoWriteText(7, 4, OnSidebar(ThemeText2), RepeatChar(' ', 45));
   shown := Copy(text, 1, 45);
   VideoWriteText((50 - Length(shown)) div 2 + 5, 4, OnSidebar(color), shown);
 end;
@@ -406,6 +411,13 @@ begin
   if IOResult <> 0 then ;
 end;
 
+procedure TextWindowShow(var w: TTextWindow; flags: SmallInt);
+begin
+  TextWindowDrawOpen(w);
+  TextWindowSelect(w, flags);
+  TextWindowDrawClose(w);
+end;
+
 procedure TextWindowDisplayFile(const name, title: String);
 var
   w: TTextWindow;
@@ -413,11 +425,7 @@ begin
   TextWindowOpenFile(name, w);
   w.Title := title;
   if w.LineCount > 0 then
-  begin
-    TextWindowDrawOpen(w);
-    TextWindowSelect(w, SelectHint);
-    TextWindowDrawClose(w);
-  end;
+    TextWindowShow(w, SelectHint);
   TextWindowFree(w);
 end;
 
