@@ -175,7 +175,7 @@ begin
   BoardDrawTile(newX, newY);
   BoardDrawTile(oldX, oldY);
   if (index = 0) and (Board.Info.IsDark <> 0) and (World.Info.TorchTicks <> 0) then
-    BoardDrawAll;
+    BoardDrawTorchMoved(oldX, oldY);
 end;
 
 procedure StatHurt(index: SmallInt);

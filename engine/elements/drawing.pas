@@ -16,6 +16,9 @@ procedure BoardDrawTile(x, y: SmallInt);
 { As BoardDrawTile, also over the cells of a message being shown. }
 procedure BoardDrawTileUnder(x, y: SmallInt);
 procedure BoardDrawAll;
+{ Redraws what the torch light changed when the player moved from (oldX,
+  oldY): the cells it can reach around both places. }
+procedure BoardDrawTorchMoved(oldX, oldY: SmallInt);
 procedure BoardDrawRow(y: SmallInt);
 function CellLit(x, y: SmallInt): Boolean;
 procedure DrawingBind;
@@ -318,6 +321,48 @@ var
 begin
   for y := 1 to BoardHeight do
     BoardDrawRow(y);
+end;
+
+{ How far the light reaches along one axis: the largest d with
+  ratio * d * d < size, or -1 when it has no bound on the board. }
+function TorchReach(ratio: SmallInt; limit: SmallInt): SmallInt;
+var
+  d: SmallInt;
+begin
+  TorchReach := -1;
+  if ratio <= 0 then
+    Exit;
+  d := 0;
+  while (d <= limit) and (LongInt(ratio) * (d + 1) * (d + 1) < ConfigValue(CfgTorchSize)) do
+    Inc(d);
+  if d <= limit then
+    TorchReach := d;
+end;
+
+procedure DrawBox(cx, cy, rx, ry: SmallInt);
+var
+  x, y: SmallInt;
+begin
+  for y := cy - ry to cy + ry do
+    if (y >= 1) and (y <= BoardHeight) then
+      for x := cx - rx to cx + rx do
+        if (x >= 1) and (x <= BoardWidth) then
+          BoardDrawTile(x, y);
+end;
+
+procedure BoardDrawTorchMoved(oldX, oldY: SmallInt);
+var
+  rx, ry: SmallInt;
+begin
+  rx := TorchReach(ConfigValue(CfgTorchRatioX), BoardWidth);
+  ry := TorchReach(ConfigValue(CfgTorchRatioY), BoardHeight);
+  if (rx < 0) or (ry < 0) then
+  begin
+    BoardDrawAll;
+    Exit;
+  end;
+  DrawBox(oldX, oldY, rx, ry);
+  DrawBox(Board.Stats[0].X, Board.Stats[0].Y, rx, ry);
 end;
 
 end.

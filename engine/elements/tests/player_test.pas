@@ -78,6 +78,14 @@ begin
   CheckEq(World.Info.TorchTicks, 199, 'it burns 200 ticks (one gone this tick)');
   Check(CellLit(32, 12), 'the player''s surroundings are lit');
   Check(not CellLit(40, 12), 'but not the far side');
+  PutTile(23, 12, EGem, $09);
+  PutTile(38, 12, EGem, $09);
+  BoardDrawAll;
+  CheckEq(Ord(ScreenText(22, 11, 1)[1]), 4, 'a gem 7 columns away is in the light');
+  CheckEq(Ord(ScreenText(37, 11, 1)[1]), 176, 'one 8 columns away is dark');
+  PlayerStep(1, 0, False, 0);
+  CheckEq(Ord(ScreenText(22, 11, 1)[1]), 176, 'a step east leaves the first in the dark');
+  CheckEq(Ord(ScreenText(37, 11, 1)[1]), 4, 'and lights the second');
   PlayerStep(0, 0, False, Ord('t'));
   CheckEq(World.Info.Torches, 1, 'a burning torch is not lit again');
   World.Info.TorchTicks := 1;
