@@ -239,7 +239,8 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   // changes CX itself cannot make the step run forever.
   uint32_t budget = cx;
   m->seg_override = override;
-  if (is_string_opcode(op)) {
+  bool on_stub = cs == 0xF000 && (at & 0xFF00) == 0x1100;  // then each repetition is a service call
+  if (is_string_opcode(op) && !on_stub) {
     // The same effect as stepping the instruction CX times, without
     // fetching and decoding it each time.
     do {
