@@ -569,9 +569,14 @@ template <bool Slice> int run(machine_state *m, unsigned mode, uint32_t end, uin
 // The two forms are the two copies of the dispatch switch.
 template <bool Slice>
 [[gnu::noinline]] int run(machine_state *m, unsigned mode, uint32_t end, uint32_t joy_end) {
+  // Nothing else changes insn_count during a slice (the services only read
+  // it), so the count lives in a register and is stored for them to read:
+  // no step waits on reloading it.
+  uint32_t count = m->insn_count;
   for (;;) {
     if (Slice) {
-      uint32_t before = m->insn_count++;
+      uint32_t before = count++;
+      m->insn_count = count;
       if (int32_t(before - end) >= 0 && (m->joy_pending == 0 || int32_t(before - joy_end) >= 0))
         return STEP_CONTINUE;
     }
