@@ -99,20 +99,23 @@ procedure WriteCells(x, y: SmallInt; color: Byte; const text: String;
   mono, retrace: Boolean);
 var
   cells: PByteArray;
-  offset, last, i, n: LongInt;
+  offset, last, i, n: Word;
 begin
-  if (x < 0) or (y < 0) then
+  { 16-bit arithmetic throughout: this runs for every character shown }
+  if (x < 0) or (y < 0) or (y >= 25) or (x >= 2000) then
     Exit;
   if mono then
     color := VideoMonoAttr(color);
-  offset := (LongInt(y) * VideoColumns + x) * 2;
-  last := LongInt(VideoColumns) * 25 * 2;
+  offset := (Word(y) * Word(VideoColumns) + Word(x)) * 2;
+  last := Word(VideoColumns) * 50;
+  if offset >= last then
+    Exit;
   n := Length(text);
   if n > 80 then
     n := 80;
   if offset + n * 2 > last then
     n := (last - offset) div 2;
-  if n <= 0 then
+  if n = 0 then
     Exit;
   cells := PByteArray(PlatformSegPtr(VideoSegment, 0));
   PlatformDisableInterrupts;
