@@ -138,6 +138,7 @@ int cpu_step(machine_state *m, int no_interrupts);
 // compare modulo 2^32, so a slice may cross the counter's wrap.
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
 
-// Builds the processor's read-only tables (parity, operand decode); called
-// by machine_init, idempotent.
+// The processor's read-only tables (parity, operand decode) are compile-time
+// constants (host/cpu/cpu_tables.h), complete before any code runs; this
+// call, which machine_init makes, has nothing left to do.
 void cpu_build_tables();
