@@ -75,8 +75,8 @@ template <int Op, bool Word, bool ToReg> CPU_INLINE void alu_modrm(machine_state
 
 // The accumulator forms 4 and 5: AL,imm8 or AX,imm16.
 template <int Op, bool Word> CPU_INLINE void alu_accumulator(machine_state *m) {
-  uint32_t imm = Word ? cpu_fetch16(m) : cpu_fetch8(m);
-  uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), imm);
+  operand_pair p = cpu_decode_alu(m, Word ? 5 : 4);
+  uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), p.imm);
   if (Op != ALU_CMP) reg_write<Word>(m, REG_AX, r);
 }
 
