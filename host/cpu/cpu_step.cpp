@@ -274,7 +274,7 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   case base + 5: alu_accumulator<OP, true>(m); break;
 
 // One instruction, or one prefix of it (then a CHAIN_ result). Inlined into
-// run(), the only copy of the dispatch switch.
+// the two forms of run(), the only copies of the dispatch switch.
 CPU_INLINE int execute_one(machine_state *m, unsigned mode) {
   if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
   if (cpu_on_firmware_stub(m)) return cpu_run_firmware_stub(m);

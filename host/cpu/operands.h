@@ -3,8 +3,8 @@
 // displacement is read; reads and writes go through the codes.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "host/cpu/cpu_tables.h"
