@@ -10,18 +10,6 @@ uses Platform, TestKit, EngineTest, GameTest, StartCfg, Startup, GameState,
 
 {$I license.inc}
 
-procedure WriteCfg(const lines: array of AnsiString);
-var
-  f: Text;
-  i: SmallInt;
-begin
-  Assign(f, EngineOptionsFile);
-  Rewrite(f);
-  for i := Low(lines) to High(lines) do
-    WriteLn(f, lines[i]);
-  Close(f);
-end;
-
 procedure Configure(const keys: AnsiString);
 begin
   GameTestInit;
@@ -35,7 +23,7 @@ end;
 procedure TestOptions;
 begin
   WorldArgumentGiven := False;
-  WriteCfg(['MYWORLD', 'ACCESSIBLE', 'SPEED 1', 'RELEASE']);
+  WriteLines(EngineOptionsFile, ['MYWORLD', 'ACCESSIBLE', 'SPEED 1', 'RELEASE']);
   Configure('kc');
   CheckStr(StartupWorldName, 'MYWORLD', 'line 1 names the start world');
   CheckEq(GameSpeed, 0, 'SPEED 1 is the fastest speed');
@@ -52,7 +40,7 @@ begin
   CheckStr(StartupWorldName, '', 'line 1 is ignored when a world was named on the command line');
   WorldArgumentGiven := False;
 
-  WriteCfg(['', 'ACCESSIBLE', 'SKIPTOTITLE', 'TITLEONLY']);
+  WriteLines(EngineOptionsFile, ['', 'ACCESSIBLE', 'SKIPTOTITLE', 'TITLEONLY']);
   Configure('');
   Check(Pos('controller', FakeConsole) = 0, 'SKIPTOTITLE asks nothing');
   Check(not JoystickEnabled and not MouseEnabled, 'the keyboard is the controller');
@@ -60,12 +48,12 @@ begin
   CheckEq(Ord(MenuKeyP), 0, 'TITLEONLY disables Play');
   CheckEq(GameSpeed, 4, 'the default speed is 4');
 
-  WriteCfg(['', 'ACCESSIBLE']);
+  WriteLines(EngineOptionsFile, ['', 'ACCESSIBLE']);
   Configure('yvdkc');
   Check(NeuromotorAssist and VisualSound and KeyShapes, 'an empty line 3 asks the three questions');
   Check(Pos('Neuromotor Assist:', FakeConsole) > 0, 'in words');
 
-  WriteCfg(['', 'NOT ACCESSIBLE', 'KEYSHAPES']);
+  WriteLines(EngineOptionsFile, ['', 'NOT ACCESSIBLE', 'KEYSHAPES']);
   Configure('kc');
   Check(not KeyShapes, 'options count only after ACCESSIBLE');
 

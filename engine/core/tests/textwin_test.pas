@@ -9,18 +9,6 @@ program TextWinTest;
 uses Platform, TestKit, EngineTest, GameTest, Records, TextWin, FileSel,
   Input, TextVideo, SysUtils;
 
-procedure WriteText(const name: AnsiString; const lines: array of AnsiString);
-var
-  f: Text;
-  i: SmallInt;
-begin
-  Assign(f, name);
-  Rewrite(f);
-  for i := Low(lines) to High(lines) do
-    WriteLn(f, lines[i]);
-  Close(f);
-end;
-
 procedure Numbered(var w: TTextWindow; count: SmallInt);
 var
   i: SmallInt;
@@ -96,8 +84,8 @@ var
   w: TTextWindow;
 begin
   GameTestInit;
-  WriteText('help.HLP', ['Help text', '!-*intro;The introduction']);
-  WriteText('intro.HLP', ['Welcome', 'to the intro']);
+  WriteLines('help.HLP', ['Help text', '!-*intro;The introduction']);
+  WriteLines('intro.HLP', ['Welcome', 'to the intro']);
   TextWindowInit(w);
   TextWindowAppend(w, '!end;To the end');
   TextWindowAppend(w, '!-help;Help');

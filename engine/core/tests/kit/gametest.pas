@@ -21,6 +21,8 @@ procedure PlacePlayer(x, y: SmallInt);
 { An empty playfield (no ring), the player left at (30, 12). }
 procedure EmptyPlayfield;
 function ElementAt(x, y: SmallInt): Byte;
+{ Writes a text file of the given lines. }
+procedure WriteLines(const name: AnsiString; const lines: array of AnsiString);
 { The keys of an arrow or named key as the keyboard delivers them. }
 function ArrowUp: AnsiString;
 function ArrowDown: AnsiString;
@@ -116,6 +118,18 @@ end;
 function ElementAt(x, y: SmallInt): Byte;
 begin
   ElementAt := Board.Tiles[x, y].Element;
+end;
+
+procedure WriteLines(const name: AnsiString; const lines: array of AnsiString);
+var
+  f: Text;
+  i: SmallInt;
+begin
+  Assign(f, name);
+  Rewrite(f);
+  for i := Low(lines) to High(lines) do
+    WriteLn(f, lines[i]);
+  Close(f);
 end;
 
 function ArrowUp: AnsiString;
