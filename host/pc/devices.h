@@ -19,8 +19,8 @@ struct key_entry {
 };
 
 struct ems_handle {
-  uint8_t *pages;           // host storage of 16 KiB pages, allocated lazily
-  uint16_t backed_pages;    // pages present in `pages`
+  uint8_t **pages;          // host storage: one 16 KiB block per page, each allocated when first mapped
+  uint16_t backed_pages;    // entries in `pages` (pages up to the highest one mapped so far)
   uint16_t requested_pages; // size asked for at allocation
   bool in_use;
 };

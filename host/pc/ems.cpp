@@ -54,17 +54,24 @@ uint8_t allocate(machine_state *m) {
   return EMS_OK;
 }
 
-// Gives the handle storage for pages 0..page; new pages read as zero.
-bool back_page(ems_handle *h, uint16_t page) {
-  if (page < h->backed_pages) return true;
-  size_t old_bytes = size_t(h->backed_pages) * EMS_PAGE_BYTES;
-  size_t new_bytes = (size_t(page) + 1) * EMS_PAGE_BYTES;
-  auto *pages = static_cast<uint8_t *>(std::realloc(h->pages, new_bytes));
-  if (!pages) return false;
-  std::memset(pages + old_bytes, 0, new_bytes - old_bytes);
-  h->pages = pages;
-  h->backed_pages = uint16_t(page + 1);
-  return true;
+// Gives the handle storage for a page; a new page reads as zero. Only pages
+// that were mapped take host memory, so a high page costs 16 KiB, not all
+// the pages below it.
+uint8_t *back_page(ems_handle *h, uint16_t page) {
+  if (page >= h->backed_pages) {
+    auto *table = static_cast<uint8_t **>(std::realloc(h->pages, (size_t(page) + 1) * sizeof(uint8_t *)));
+    if (!table) return nullptr;
+    for (size_t p = h->backed_pages; p <= page; p++) table[p] = nullptr;
+    h->pages = table;
+    h->backed_pages = uint16_t(page + 1);
+  }
+  if (!h->pages[page]) h->pages[page] = static_cast<uint8_t *>(std::calloc(1, EMS_PAGE_BYTES));
+  return h->pages[page];
+}
+
+void free_pages(ems_handle *h) {
+  for (size_t p = 0; p < h->backed_pages; p++) std::free(h->pages[p]);
+  std::free(h->pages);
 }
 
 uint8_t map(machine_state *m) {
@@ -81,13 +88,14 @@ uint8_t map(machine_state *m) {
   if (shown >= 0 && shown < d->ems_handle_count) {
     ems_handle *old = &d->ems_handles[shown];
     uint16_t old_page = d->ems_map_page[window];
-    if (old->in_use && old_page < old->requested_pages && old_page < old->backed_pages)
-      std::memcpy(old->pages + size_t(old_page) * EMS_PAGE_BYTES, m->mem + frame, EMS_PAGE_BYTES);
+    if (old->in_use && old_page < old->requested_pages && old_page < old->backed_pages && old->pages[old_page])
+      std::memcpy(old->pages[old_page], m->mem + frame, EMS_PAGE_BYTES);
   }
   d->ems_map_handle[window] = -1;
   if (page == 0xFFFF) return EMS_OK;
-  if (!back_page(h, page)) return EMS_NO_STORAGE;
-  std::memcpy(m->mem + frame, h->pages + size_t(page) * EMS_PAGE_BYTES, EMS_PAGE_BYTES);
+  uint8_t *storage = back_page(h, page);
+  if (!storage) return EMS_NO_STORAGE;
+  std::memcpy(m->mem + frame, storage, EMS_PAGE_BYTES);
   d->ems_map_handle[window] = int16_t(h - d->ems_handles);
   d->ems_map_page[window] = page;
   return EMS_OK;
@@ -100,7 +108,7 @@ uint8_t release(machine_state *m) {
   int index = int(h - d->ems_handles);
   for (int w = 0; w < 4; w++)
     if (d->ems_map_handle[w] == index) d->ems_map_handle[w] = -1;
-  std::free(h->pages);
+  free_pages(h);
   *h = ems_handle{nullptr, 0, 0, false};
   return EMS_OK;
 }
@@ -136,7 +144,7 @@ int ems_service(machine_state *m) {
 
 void ems_release(machine_state *m) {
   pc_devices *d = &m->dev;
-  for (int i = 0; i < d->ems_handle_count; i++) std::free(d->ems_handles[i].pages);
+  for (int i = 0; i < d->ems_handle_count; i++) free_pages(&d->ems_handles[i]);
   std::free(d->ems_handles);
   d->ems_handles = nullptr;
   d->ems_handle_count = 0;

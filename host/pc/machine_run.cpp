@@ -26,15 +26,21 @@ int64_t wait_insns(const machine_state *m, double ms) {
 bool run_to_tick(machine_state *m) {
   virtual_clock *vc = &m->dev.vclock;
   const int64_t period = vc->insns_per_tick;
+  // Where the tick falls: at the period, or while an axis timer runs up to
+  // the slack after it. Idling and waiting never hold a measurement open.
+  auto due = [&] { return m->joy_pending == 0 ? period : period + MACHINE_JOY_SLACK; };
+  auto idle_to_tick = [&] {
+    if (vc->tick_pos < due()) vc->tick_pos = due();
+  };
   while (!vc->stopped) {
-    if (vc->tick_pos >= period && (m->joy_pending == 0 || vc->tick_pos >= period + MACHINE_JOY_SLACK)) return true;
+    if (vc->tick_pos >= due()) return true;
     if (m->dev.overlay_open && m->dev.overlay_open(m)) {
       if (m->dev.overlay_step) m->dev.overlay_step(m);
       vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
       continue;
     }
     if (machine_halted_idle(m)) {
-      vc->tick_pos = period;  // idle until the timer interrupt
+      idle_to_tick();  // until the timer interrupt
       continue;
     }
     m->insn_count++;
@@ -47,13 +53,14 @@ bool run_to_tick(machine_state *m) {
     }
     if (r == STEP_YIELD) {
       // HLT, or a service that waits for input: nothing can change before the next tick.
-      if (vc->tick_pos < period) vc->tick_pos = period;
+      idle_to_tick();
       continue;
     }
     m->insn_count = 0;
     double ms = r < STEP_SLEEP_BASE ? WAIT_MS : double(r - STEP_SLEEP_BASE);
     int64_t pos = vc->tick_pos + wait_insns(m, ms);
-    vc->tick_pos = pos < period ? pos : period;  // the tick ends the wait
+    if (pos >= period) idle_to_tick();  // the tick ends the wait
+    else vc->tick_pos = pos;
   }
   return false;
 }

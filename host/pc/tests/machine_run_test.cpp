@@ -120,6 +120,14 @@ TEST(MachineRun, GamePortMeasurementIsNeverCutByATick) {
   }
 }
 
+TEST(MachineRun, HaltingWhileAxisTimersRunStillGetsTicks) {
+  pc_test_machine t;
+  load(t, "JOYHALT.COM");
+  EXPECT_EQ(machine_run_ticks(t.m, 5), 2);
+  EXPECT_TRUE(machine_stopped(t.m));
+  EXPECT_EQ(t->joy_pending, 2);
+}
+
 TEST(MachineRun, StartUpCommandsRunEarlierProgramsToCompletion) {
   pc_test_machine t;
   install(t, "HELLO.COM");
