@@ -36,6 +36,7 @@ void executor_init(executor_state *e, machine_state *m) {
   e->tick_accum_ms = 0;
   e->slice_budget = EXECUTOR_FIRST_BUDGET;
   if (!e->now_ms) e->now_ms = sdl_now_ms;
+  m->dev.host_clock_ms = e->now_ms;  // key presses are stamped like the timer's ticks
 }
 
 void executor_lock(executor_state *e) {
@@ -57,26 +58,21 @@ int executor_slice(executor_state *e) {
     return WAIT_MS;
   }
   if (machine_halted_idle(m)) return EXECUTOR_IDLE;  // until an interrupt arrives
+  // The slice ends at its budget, unless a game-port measurement is running
+  // (which gets a bounded extension, so it cannot hold the machine forever).
   const uint32_t end = m->insn_count + uint32_t(e->slice_budget);
-  for (;;) {
-    uint32_t before = m->insn_count++;
-    // The slice ends at its budget, unless a game-port measurement is running
-    // (which gets a bounded extension, so it cannot hold the machine forever).
-    int32_t over = int32_t(before - end);
-    if (over >= 0 && (m->joy_pending == 0 || over >= MACHINE_JOY_SLACK)) {
-      tune_budget(e, e->now_ms() - slice_start);
-      return 0;
-    }
-    int r = cpu_step(m, 0);
-    if (r == STEP_CONTINUE) continue;
-    if (r == STEP_STOP) {
-      e->running = false;
-      return 0;
-    }
-    if (r == STEP_YIELD) return m->halted ? 0 : EXECUTOR_IDLE;  // a service waits for input
-    m->insn_count = 0;
-    return r < STEP_SLEEP_BASE ? WAIT_MS : r - STEP_SLEEP_BASE;
+  int r = cpu_run_slice(m, end, end + uint32_t(MACHINE_JOY_SLACK));
+  if (r == STEP_CONTINUE) {
+    tune_budget(e, e->now_ms() - slice_start);
+    return 0;
   }
+  if (r == STEP_STOP) {
+    e->running = false;
+    return 0;
+  }
+  if (r == STEP_YIELD) return m->halted ? 0 : EXECUTOR_IDLE;  // a service waits for input
+  m->insn_count = 0;
+  return r < STEP_SLEEP_BASE ? WAIT_MS : r - STEP_SLEEP_BASE;
 }
 
 int executor_main(void *arg) {

@@ -137,6 +137,10 @@ struct pc_devices {
   // Virtual time, used by machine_run_ticks and machine_run_commands.
   virtual_clock vclock;
 
+  // The host millisecond counter of a real-time drive (the executor sets it);
+  // null under the virtual-time runner, where "now" is the emulated clock.
+  uint32_t (*host_clock_ms)();
+
   // Called at the start of every timer tick with the machine lock held (the
   // GIF recorder's frame capture); null when none.
   void (*tick_hook)(machine_state *m, void *ctx);

@@ -154,6 +154,20 @@ int dos_close(machine_state *m, int handle) {
   return 0;
 }
 
+int dos_list_open_files(const machine_state *m, void (*each)(void *, const char *), void *ctx) {
+  const dos_state *dos = &m->dev.dos;
+  int n = 0;
+  for (int s = 0; s < dos->file_table_size; s++) {
+    const dos_file &f = dos->file_table[s];
+    if (f.fd < 0) continue;
+    char origin[sizeof f.name + 16];
+    std::snprintf(origin, sizeof origin, "%s @ %04X:%04X", f.name, f.caller_cs, f.caller_ip);
+    each(ctx, origin);
+    n++;
+  }
+  return n;
+}
+
 void dos_close_all(machine_state *m) {
   dos_state *dos = &m->dev.dos;
   for (int s = 0; s < dos->file_table_size; s++)

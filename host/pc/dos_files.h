@@ -19,6 +19,10 @@ int dos_open(machine_state *m, const char *dos_name, int mode);
 // Closes a file handle; 0, or -1 for a handle outside the table. A free
 // slot closes fine (with a developer-mode warning).
 int dos_close(machine_state *m, int handle);
+// The file-origin record "%s @ %04X:%04X" (DOS name, caller's CS:IP) of
+// each file still open, in handle order (developer mode's report at
+// shutdown). Returns how many there were.
+int dos_list_open_files(const machine_state *m, void (*each)(void *ctx, const char *origin), void *ctx);
 // Closes every open file and releases the table.
 void dos_close_all(machine_state *m);
 

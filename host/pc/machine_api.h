@@ -110,7 +110,8 @@ bool machine_halted_idle(const machine_state *m);
 void timer_tick(machine_state *m, uint32_t now_ms);
 
 // Input. Key presses and releases as the front end's key events give them
-// (BIOS character and scan code), stamped with the emulated clock.
+// (BIOS character and scan code), stamped with the emulated clock, or with
+// the host clock once the real-time executor drives the machine.
 void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode);
 void machine_key_release(machine_state *m, uint16_t scancode);
 // A typed character: press and release at once, as text input does.

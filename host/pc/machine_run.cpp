@@ -17,6 +17,9 @@ constexpr double WAIT_MS = 20.0;
 
 uint32_t virtual_now_ms(const machine_state *m) { return uint32_t(int64_t(std::floor(m->clock_ms))); }
 
+// "Now" for key presses: the host clock in real time, else the emulated clock.
+uint32_t key_now_ms(const machine_state *m) { return m->dev.host_clock_ms ? m->dev.host_clock_ms() : virtual_now_ms(m); }
+
 // Virtual time that passes while the program waits, in instructions.
 int64_t wait_insns(const machine_state *m, double ms) {
   return int64_t(std::ceil(ms * double(m->dev.vclock.insns_per_tick) / TIMER_PERIOD_MS));
@@ -43,9 +46,14 @@ bool run_to_tick(machine_state *m) {
       idle_to_tick();  // until the timer interrupt
       continue;
     }
-    m->insn_count++;
-    vc->tick_pos++;
-    int r = cpu_step(m, 0);
+    // Up to the tick in one run of the interpreter (stretched while an axis timer runs).
+    uint32_t start = m->insn_count;
+    int64_t left = period - vc->tick_pos;
+    uint32_t end = start + uint32_t(left > 0 ? left : 0);
+    uint32_t joy_end = start + uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos);
+    int r = cpu_run_slice(m, end, joy_end);
+    uint32_t ran = m->insn_count - start;  // counted ones: steps, plus the final check when the slice ran out
+    vc->tick_pos += r == STEP_CONTINUE ? ran - 1 : ran;
     if (r == STEP_CONTINUE) continue;
     if (r == STEP_STOP) {
       vc->stopped = true;
@@ -107,7 +115,7 @@ bool machine_stopped(const machine_state *m) { return m->dev.vclock.stopped; }
 int machine_exit_code(const machine_state *m) { return m->dev.dos.exit_code; }
 
 void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode) {
-  key_queue_push(m, character, scancode, virtual_now_ms(m));
+  key_queue_push(m, character, scancode, key_now_ms(m));
 }
 
 void machine_key_release(machine_state *m, uint16_t scancode) { key_queue_release(m, scancode); }

@@ -229,6 +229,15 @@ TEST(DosHandles, StandardDevicesAndFilesHaveTheirOwnHandles) {
     EXPECT_EQ(t.carry(), c.carry) << c.handle << " " << std::hex << c.ax;
     if (c.carry) EXPECT_EQ(t.ax(), c.result) << c.handle << " " << std::hex << c.ax;
   }
+  // What developer mode lists at shutdown: each open file and where it was opened.
+  mem_write16(t.m, mem_linear(t->sregs[SREG_SS], t->regs[REG_SP]), 0x0042);      // the caller's IP
+  mem_write16(t.m, mem_linear(t->sregs[SREG_SS], t->regs[REG_SP] + 2), 0x1234);  // and CS
+  uint16_t second = must_open(t, 0x3D00, "f.txt");
+  std::vector<std::string> origins;
+  EXPECT_EQ(dos_list_open_files(t.m, [](void *ctx, const char *o) { static_cast<std::vector<std::string> *>(ctx)->push_back(o); }, &origins), 2);
+  ASSERT_EQ(origins.size(), 2u);
+  EXPECT_EQ(origins[1], "f.txt @ 1234:0042");
+  close_handle(t, second);
   // A slot that is free closes fine (developer mode warns).
   static std::string warned;
   machine_set_developer_mode(t.m, true, [](const char *title, const char *text) { warned = std::string(title) + "|" + text; });

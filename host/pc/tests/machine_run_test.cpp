@@ -156,6 +156,24 @@ TEST(MachineRun, StartUpCommandsRunEarlierProgramsToCompletion) {
   EXPECT_EQ(t->mem[0x1080], 6);
 }
 
+// The run-time's Sound and NoSound reach the speaker stream: two tones, then silence.
+TEST(MachineRun, RunTimeSoundBecomesSpeakerEvents) {
+  pc_test_machine t;
+  std::filesystem::copy_file(std::string(PC_TEST_FIXTURES) + "/RTLCRT.EXE", t.path("RTLCRT.EXE"));
+  ASSERT_EQ(machine_load_program(t.m, "RTLCRT.EXE", ""), MACHINE_OK);
+  EXPECT_TRUE(machine_run_until_stopped(t.m, 1000));
+  speaker_event e[8];
+  ASSERT_EQ(machine_take_speaker_events(t.m, e, 8), 3);
+  EXPECT_EQ(e[0].kind, SPEAKER_TONE);
+  EXPECT_NEAR(e[0].frequency, 1193182.0 / (1193046 / 440), 1e-6);  // the run-time's own clock constant
+  EXPECT_EQ(e[1].kind, SPEAKER_TONE);
+  EXPECT_NEAR(e[1].frequency, 1193182.0 / (1193046 / 880), 1e-6);
+  EXPECT_EQ(e[2].kind, SPEAKER_SILENCE);
+  // Each tone lasted its Delay(20): the next event comes a tick or less later.
+  EXPECT_GE(e[1].time_ms, e[0].time_ms);
+  EXPECT_LE(e[2].time_ms - e[0].time_ms, 2 * TIMER_PERIOD_MS);
+}
+
 // The same program and inputs give the same machine on every run.
 TEST(MachineRun, RunsAreDeterministic) {
   std::vector<uint8_t> screens[2];
