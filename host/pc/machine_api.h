@@ -21,7 +21,9 @@
 //   between ticks, because keys and mouse moves are only given between
 //   calls of machine_run_ticks;
 // - while a game-port axis timer runs, the tick waits (up to
-//   MACHINE_JOY_SLACK more instructions) so a measurement is not cut;
+//   MACHINE_JOY_SLACK more instructions, as the real executor's slice does)
+//   so a measurement is not cut; idling and waits still end at the tick;
+// - while the settings overlay is open, each of its passes takes 20 ms;
 // - "now" for key presses and auto-repeat is the emulated clock, clock_ms;
 //   speaker events are stamped with the clock of the last tick.
 //
@@ -53,7 +55,8 @@ enum : int {
 // Builds the machine: memory image, tables, devices, hooks, DOS state with
 // the host's current directory as drive C:. memory_kib is the conventional
 // memory size (64..1024), or negative for 736. Returns 0, or -1 when the
-// host cannot provide the machine's storage.
+// host cannot provide the machine's storage. A record that was initialised
+// before is released with machine_release first.
 int machine_init(machine_state *m, int memory_kib);
 
 // Frees what machine_init and the services allocated (open files, find

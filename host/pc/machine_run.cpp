@@ -1,7 +1,6 @@
 // The virtual-time runner and the timer tick it shares with the real-time
 // executor, and the machine's input and output for its drivers.
 #include <cmath>
-#include <cstring>
 
 #include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"

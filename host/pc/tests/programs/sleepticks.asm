@@ -2,19 +2,10 @@
 ; host service (INT A5h AH=3, a second at a time); ends after as many ticks
 ; as the first character of its command tail times 4, showing the count and
 ; the number of sleeps on the screen.
+%include "tickhook.inc"
         org 100h
-        mov ax, 351Ch
-        int 21h
-        mov [old1c], bx
-        mov [old1c+2], es
-        mov dx, tick
-        mov ax, 251Ch
-        int 21h
-        mov al, [82h]
-        sub al, '0'
-        mov bl, 4
-        mul bl
-        mov [limit], ax
+        TICKHOOK_INSTALL
+        LIMIT_FROM_TAIL
         sti
 again:  mov ax, 0300h
         mov cx, 1515h
@@ -24,11 +15,7 @@ again:  mov ax, 0300h
         mov ax, [count]
         cmp ax, [limit]
         jb again
-        push ds
-        lds dx, [old1c]
-        mov ax, 251Ch
-        int 21h
-        pop ds
+        TICKHOOK_RESTORE
         mov ax, 0B800h
         mov es, ax
         mov ax, [count]
@@ -37,9 +24,6 @@ again:  mov ax, 0300h
         mov [es:2], ax
         mov ax, 4C00h
         int 21h
-tick:   inc word [cs:count]
-        iret
-count   dw 0
 sleeps  dw 0
 limit   dw 0
-old1c   dd 0
+        TICKHOOK_DATA
