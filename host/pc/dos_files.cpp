@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,10 @@ int open_located(const char *real, bool create, int access) {
   if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
   else flags |= access ? O_RDWR : O_RDONLY;
   int fd = open(real, flags, 0666);
+  // A write-protected file opened for reading and writing is still read
+  // (writes to it then fail), as DOSBox does: the run-time opens files for
+  // both unless told otherwise.
+  if (fd < 0 && !create && access && (errno == EACCES || errno == EROFS)) fd = open(real, O_NOFOLLOW | O_CLOEXEC | O_RDONLY);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -264,7 +269,7 @@ int dos_rename(machine_state *m, const char *from, const char *to) {
 int dos_chdir(machine_state *m, const char *dos_path) {
   dos_state *dos = &m->dev.dos;
   const char *p = dos_path;
-  if (p[0] && p[1] == ':') p += 2;  // the drive is ignored
+  if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p += 2;  // the drive is ignored
   char cwd[DOS_CWD_MAX + 1];
   std::snprintf(cwd, sizeof cwd, "%s", (*p == '\\' || *p == '/') ? "" : dos->dos_cwd);
   while (*p) {

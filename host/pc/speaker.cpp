@@ -122,8 +122,3 @@ int speaker_take(speaker_stream *s, speaker_event *out, int max) {
   }
   return n;
 }
-
-void speaker_rearm_overrun_report(speaker_stream *s) {
-  std::lock_guard<std::mutex> hold(s->lock);
-  s->overrun_reported = false;
-}

@@ -27,7 +27,7 @@ struct speaker_stream {
   // The audio synthesis' play cursor in host ms (-1 before any audio was
   // produced); the audio callback keeps it current under the lock.
   double play_cursor_ms;
-  bool overrun_reported;  // the once-only "cannot grow" or "full" report
+  bool overrun_reported;  // the once-only "cannot grow" or "full" report; the audio callback re-arms it
 
   // Settings the front end sets.
   double note_delay_ms;  // per-note delay, 1.0 ms unless -D says otherwise
@@ -58,6 +58,3 @@ void speaker_apply_note_delay(const speaker_stream *s, bool step_sound, speaker_
 // per-note rule. For consumers other than the audio callback (the headless
 // runner, tests); takes the lock itself.
 int speaker_take(speaker_stream *s, speaker_event *out, int max);
-
-// Re-arms the once-only overrun report (the audio callback calls it).
-void speaker_rearm_overrun_report(speaker_stream *s);

@@ -1,6 +1,7 @@
 // DOS file services on the host directory: opening by any spelling, the
 // sandbox, reads and writes, handles, truncation, seeking, delete, rename.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -178,6 +179,18 @@ TEST(DosOpen, ModesCreateTruncateAndRefuseWrites) {
   write_bytes(t, h, "N");
   close_handle(t, h);
   EXPECT_EQ(t.read_file("a.txt"), "New");
+
+  // A write-protected file opens for reading and writing; writing to it fails.
+  t.write_file("ro.txt", "read only");
+  ASSERT_EQ(chmod(t.path("ro.txt").c_str(), 0444), 0);
+  if (access(t.path("ro.txt").c_str(), W_OK) != 0) {  // not when the tests run as root
+    h = must_open(t, 0x3D02, "RO.TXT");
+    EXPECT_EQ(read_all(t, h), "read only");
+    write_bytes(t, h, "x");
+    EXPECT_TRUE(t.carry());
+    EXPECT_EQ(t.ax(), 5);
+    close_handle(t, h);
+  }
 
   bool carry;
   EXPECT_EQ(open_name(t, 0x3D00, "MISSING.TXT", &carry), 2);
