@@ -42,8 +42,18 @@ function FileExists(const fileName: String): Boolean;
 { Opens an existing file read-only with record size 1; false when it cannot. }
 function OpenForRead(var f: file; const fileName: String): Boolean;
 function UpperStr(const s: String): String;
+{ The decimal text of n. }
+function NumStr(n: LongInt): String;
 
 implementation
+
+function NumStr(n: LongInt): String;
+var
+  s: String;
+begin
+  Str(n, s);
+  NumStr := s;
+end;
 
 function UpperStr(const s: String): String;
 var

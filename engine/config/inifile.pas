@@ -49,14 +49,6 @@ implementation
 
 uses Records, CfgSyntax, Input;
 
-function NumStr(n: SmallInt): String;
-var
-  s: String;
-begin
-  Str(n, s);
-  NumStr := s;
-end;
-
 function HideLineName(r: SmallInt): String;
 begin
   HideLineName := 'HIDELINE' + NumStr(r);

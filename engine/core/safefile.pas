@@ -19,6 +19,8 @@ procedure SafeDiscard(const tempName: String);
 
 implementation
 
+uses CfgSyntax;
+
 { `target` with its extension replaced by `ext`. }
 function WithExtension(const target, ext: String): String;
 var
@@ -47,23 +49,6 @@ begin
   Rename(f, onto);
   {$I+}
   Renamed := IOResult = 0;
-end;
-
-function FileExists(const name: String): Boolean;
-var
-  f: file;
-  mode: Byte;
-begin
-  Assign(f, name);
-  mode := FileMode;
-  FileMode := 0;                     { read-only files count too }
-  {$I-}
-  Reset(f, 1);
-  {$I+}
-  FileMode := mode;
-  FileExists := IOResult = 0;
-  if FileExists then
-    Close(f);
 end;
 
 procedure SafeDiscard(const tempName: String);

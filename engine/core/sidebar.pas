@@ -21,15 +21,7 @@ procedure SidebarBind;
 implementation
 
 uses Dos, Records, Elements, Overrides, Settings, IniFile, TextVideo, SideRows,
-  Theme, GameState, Prompts, Store, Sound, Platform, Hooks;
-
-function NumStr(n: LongInt): String;
-var
-  s: String;
-begin
-  Str(n, s);
-  NumStr := s;
-end;
+  Theme, GameState, Prompts, Store, Sound, Platform, Hooks, CfgSyntax;
 
 function SidebarRowHidden(r: SmallInt): Boolean;
 begin
