@@ -597,8 +597,3 @@ int cpu_step(machine_state *m, int no_interrupts) {
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end) {
   return run<true>(m, 0, end, joy_end);
 }
-
-void cpu_build_tables() {
-  // The parity and decode tables are compile-time constants (cpu_tables.h):
-  // there is nothing left to build at run time.
-}

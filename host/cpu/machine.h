@@ -139,6 +139,4 @@ int cpu_step(machine_state *m, int no_interrupts);
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
 
 // The processor's read-only tables (parity, operand decode) are compile-time
-// constants (host/cpu/cpu_tables.h), complete before any code runs; this
-// call, which machine_init makes, has nothing left to do.
-void cpu_build_tables();
+// constants (host/cpu/cpu_tables.h), complete before any code runs.

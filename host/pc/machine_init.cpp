@@ -62,7 +62,6 @@ void init_devices(machine_state *m) {
 int machine_init(machine_state *m, int memory_kib) {
   std::memset(static_cast<void *>(m), 0, sizeof *m);
   if (memory_kib < 0) memory_kib = MACHINE_DEFAULT_MEMORY_KIB;
-  cpu_build_tables();
   init_memory(m, memory_kib);
   m->flags = 0x0202;
   m->port_in = pc_port_in;
