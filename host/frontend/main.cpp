@@ -107,6 +107,7 @@ int main(int argc, char **argv) {
   switch (options_parse(argc, argv, &o)) {
     case OPTIONS_DONE: return 0;
     case OPTIONS_FAILED: startup_failure_line(); return 1;
+    case OPTIONS_BAD: return 2;
     case OPTIONS_RUN: break;
   }
 
@@ -153,7 +154,7 @@ int main(int argc, char **argv) {
     frame_type_key(m, 13, 0x1C);
   }
 
-  const renderer *r = open_video("Quon 1.0.7");
+  const renderer *r = open_video("Quon " QUON_VERSION);
   if (r == nullptr) return 1;
   g_window.r = r;
   g_window.cell_width = g_display.cell_width;

@@ -1,5 +1,6 @@
 // quon86's command line: "quon86 [arguments] [world file]" with the option
-// string "dD:be:hl:m:M:tV:", and the values start-up derives from it.
+// string "dD:be:hl:m:M:tV:" plus --help and --version, and the values
+// start-up derives from it.
 #pragma once
 
 constexpr int MAX_COMMANDS = 16;  // each of -e and -l
@@ -16,18 +17,21 @@ struct host_options {
   bool developer_mode = false;
   bool testing_mode = false;
   int start_volume = 20;
+  bool volume_given = false;        // -V was given: it wins over the saved setting
   double note_delay_ms = -1.0;      // -1: not given
   const char *positional = nullptr;  // the first argument after the options
 };
 
 enum options_result : int {
-  OPTIONS_RUN,         // go on starting
-  OPTIONS_DONE,        // -h printed the usage, or a parse error was reported: exit 0
-  OPTIONS_FAILED,      // reported (too many -e or -l, bad -m): exit 1
+  OPTIONS_RUN,     // go on starting
+  OPTIONS_DONE,    // -h, --help or --version printed what was asked: exit 0
+  OPTIONS_FAILED,  // a start-up failure (too many -e or -l, -m out of range): exit 1
+  OPTIONS_BAD,     // a refused option or value, reported with the usage text: exit 2
 };
 
-// Parses argv with getopt; messages go to standard error. The start-up
-// failure line that follows a failure is the caller's.
+// Parses argv with getopt; messages go to standard error (--help and
+// --version write to standard output). The start-up failure line that
+// follows OPTIONS_FAILED is the caller's.
 options_result options_parse(int argc, char **argv, host_options *o);
 
 // The speaker volume level of -V: 6/10 of it, 0 for negative values, at most 127.

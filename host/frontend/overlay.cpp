@@ -56,7 +56,7 @@ void draw_static(page_writer &w, int X) {
   w.put(18, X, 0xC8, 0x1F), w.put(18, X + 35, 0xBC, 0x1F);
   for (int col = X + 1; col <= X + 34; col++) w.put(5, col, 0xCD, 0x1F), w.put(18, col, 0xCD, 0x1F);
   for (int row = 6; row <= 17; row++) w.put(row, X, 0xBA, 0x1F), w.put(row, X + 35, 0xBA, 0x1F);
-  w.centred(6, "quon 1.0.7", 0x1E);
+  w.centred(6, "quon " QUON_VERSION, 0x1E);
   for (int i = 0; i < 5; i++) w.centred(8 + i, help_lines[i], 0x1F);
 }
 

@@ -4,7 +4,7 @@ exit statuses, world guessing, -e chains, -t, -m and -M as the program sees
 them, -l limits and the missing-KRA.EXE box. Needs an X display.
 Usage: cli_test.py QUON86 [SHOT_DIR]"""
 import os, re, shutil, subprocess, sys, tempfile, time
-from quon_harness import Quon, check, finish
+from quon_harness import VERSION, Quon, check, finish
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -19,11 +19,21 @@ r = run(['-h'])
 check('-h exits 0', r.returncode == 0)
 check('-h prints the usage text exactly', r.stderr == USAGE % exe, r.stderr)
 check('-h writes nothing to stdout', r.stdout == '')
-r = run(['-x'])
-check('unknown option exits 0', r.returncode == 0)
-check('unknown option explains', ('Could not parse options! Try %s -h for help.\n' % exe) in r.stderr, r.stderr)
-r = run(['-m'])
-check('missing argument explains, exits 0', 'Could not parse options!' in r.stderr and r.returncode == 0)
+r = run(['--help'])
+check('--help exits 0 with the usage text on stdout', r.returncode == 0 and r.stdout == USAGE % exe, r.stdout)
+r = run(['--version'])
+check('--version exits 0 and names the version', r.returncode == 0 and r.stdout == 'quon86 %s\n' % VERSION, r.stdout)
+
+# Refused options and values: status 2, and the usage text after the reason.
+for args, reason in ((['-x'], 'Could not parse options! Try %s -h for help.\n' % exe),
+                     (['--nope'], 'Could not parse options! Try %s -h for help.\n' % exe),
+                     (['-m'], 'Could not parse options! Try %s -h for help.\n' % exe),
+                     (['-V', 'abc'], "Invalid value for -V: 'abc'\n"),
+                     (['-m', '4294967360'], "Invalid value for -m: '4294967360'\n"),
+                     (['-M', '-16'], "Invalid value for -M: '-16'\n")):
+    r = run(args)
+    check('%s: exit 2' % ' '.join(args), r.returncode == 2, r.returncode)
+    check('%s: the reason, then the usage text' % ' '.join(args), r.stderr.endswith(reason + USAGE % exe), r.stderr)
 
 cwd = os.getcwd()
 for args, message in ((['-m', '63'], 'Invalid memory amount specified!\n'),

@@ -4,7 +4,7 @@ on the real quon86: FIXTURE.COM k logs every keystroke it reads (character
 and scan code) to KEYS.TXT. Needs an X display.
 Usage: keys_test.py QUON86 [SHOT_DIR]"""
 import os, subprocess, sys, time
-from quon_harness import Quon, builtin_font, check, every_cell_page, finish, picture
+from quon_harness import VERSION, Quon, builtin_font, check, every_cell_page, finish, picture
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -58,7 +58,8 @@ def overlay_page(base, selected=0, volume_pct=20, step_sound=True, blink_mark=Tr
     for row in range(6, 18):
         put(row, X, 0xBA, 0x1F), put(row, X + 35, 0xBA, 0x1F)
     put(5, X, 0xC9, 0x1F), put(5, X + 35, 0xBB, 0x1F), put(18, X, 0xC8, 0x1F), put(18, X + 35, 0xBC, 0x1F)
-    text(6, 35, 'quon 1.0.7', 0x1E)
+    title = 'quon ' + VERSION
+    text(6, (80 - len(title)) // 2, title, 0x1E)
     for i, line in enumerate(["CTRL-F5/F6 .GIF/.WAV record mode", "F9         turbo (hold)         ",
                               "F12        take screenshot      ", "CTRL-+/-   window resize up/down",
                               "ALT-ENTER  fullscreen toggle    "]):

@@ -48,12 +48,37 @@ TEST(Options, MemoryRange) {
   struct {
     const char *value;
     bool ok;
-  } cases[] = {{"64", true}, {"640", true}, {"1024", true}, {"63", false}, {"1025", false}, {"lots", false}};
+  } cases[] = {{"64", true}, {"640", true}, {"1024", true}, {"63", false}, {"1025", false}, {"-64", false}};
   for (auto c : cases) {
     host_options o;
     std::string err;
     EXPECT_EQ(parse({"quon86", "-m", c.value}, &o, &err), c.ok ? OPTIONS_RUN : OPTIONS_FAILED) << c.value;
     EXPECT_EQ(err, c.ok ? "" : "Invalid memory amount specified!\n") << c.value;
+  }
+}
+
+// A value that is not a whole number, or does not fit, is refused with the
+// usage text after it; it never quietly becomes some other number.
+TEST(Options, ValuesThatAreNotNumbersAreRefused) {
+  struct {
+    const char *option, *value;
+  } cases[] = {{"-m", "lots"},        {"-m", "4294967360"}, {"-m", "640k"}, {"-m", ""},
+               {"-m", " 640"},        {"-V", "abc"},        {"-V", "50%"},  {"-V", "99999999999"},
+               {"-M", "1e3"},         {"-M", "-16"},        {"-M", "0x10"}, {"-D", "fast"},
+               {"-D", "nan"},         {"-D", "inf"},        {"-D", "2.5ms"}};
+  for (auto c : cases) {
+    host_options o;
+    std::string err;
+    EXPECT_EQ(parse({"quon86", c.option, c.value}, &o, &err), OPTIONS_BAD) << c.option << " " << c.value;
+    EXPECT_EQ(err.rfind(std::string("Invalid value for ") + c.option + ": '" + c.value + "'\nUsage: quon86 ", 0), 0u)
+        << err;
+  }
+  struct {
+    const char *option, *value;
+  } fine[] = {{"-V", "-5"}, {"-V", "+30"}, {"-M", "0"}, {"-M", "2147483647"}, {"-D", "-1"}, {"-D", ".25"}};
+  for (auto c : fine) {
+    host_options o;
+    EXPECT_EQ(parse({"quon86", c.option, c.value}, &o), OPTIONS_RUN) << c.option << " " << c.value;
   }
 }
 
@@ -71,14 +96,25 @@ TEST(Options, SixteenRepeatsAndNoMore) {
   }
 }
 
-TEST(Options, HelpAndParseErrorsEndQuietlyWithStatusZero) {
+TEST(Options, HelpVersionAndRefusedOptions) {
   host_options o;
   std::string err;
   EXPECT_EQ(parse({"./q", "-h"}, &o, &err), OPTIONS_DONE);
   EXPECT_EQ(err.rfind("Usage: ./q [arguments] [world file]\n", 0), 0u);
-  EXPECT_EQ(parse({"./q", "-x"}, &o, &err), OPTIONS_DONE);
-  EXPECT_NE(err.find("Could not parse options! Try ./q -h for help.\n"), std::string::npos);
-  EXPECT_EQ(parse({"", "-V"}, &o, &err), OPTIONS_DONE);
+  // --help and --version answer on standard output, where a pager or a
+  // manual page generator reads them.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"./q", "--help"}, &o, &err), OPTIONS_DONE);
+  EXPECT_EQ(parse({"./q", "--version"}, &o, &err), OPTIONS_DONE);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("Usage: ./q [arguments] [world file]\n", 0), 0u);
+  EXPECT_NE(out.find("\nquon86 " QUON_VERSION "\n"), std::string::npos) << out;
+  EXPECT_EQ(err, "");
+  for (std::vector<std::string> args : {std::vector<std::string>{"./q", "-x"}, {"./q", "--nope"}, {"./q", "-m"}}) {
+    EXPECT_EQ(parse(args, &o, &err), OPTIONS_BAD) << args[1];
+    EXPECT_NE(err.find("Could not parse options! Try ./q -h for help.\nUsage: ./q "), std::string::npos) << err;
+  }
+  EXPECT_EQ(parse({"", "-V"}, &o, &err), OPTIONS_BAD);
   EXPECT_NE(err.find("Could not parse options! Try running with -h for help.\n"), std::string::npos);
 }
 

@@ -59,7 +59,8 @@ TEST_F(Overlay, LayoutIn80And40Columns) {
     EXPECT_EQ(attr(5, X), 0x1F);
     EXPECT_EQ(ch(7, X + 5), 0);  // background
     EXPECT_EQ(attr(7, X + 5), 0x10);
-    EXPECT_EQ(text(6, (cols - 10) / 2, 10), "quon 1.0.7");
+    const std::string title = "quon " QUON_VERSION;
+    EXPECT_EQ(text(6, (cols - int(title.size())) / 2, int(title.size())), title);
     EXPECT_EQ(attr(6, (cols - 10) / 2), 0x1E);
     EXPECT_EQ(text(9, (cols - 32) / 2, 32), "F9         turbo (hold)         ");
     EXPECT_EQ(text(14, M, 15), "> Volume: 20%  ");

@@ -8,6 +8,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_SOURCE = os.path.join(HERE, '..', 'builtin_fonts.cpp')
 
 results = {'passed': 0, 'failed': 0}
+# The version the build gives quon86 (its window title and overlay show it).
+VERSION = os.environ.get('QUON_VERSION', '1.0.7')
+TITLE = 'Quon ' + VERSION
 
 
 def check(what, cond, detail=''):
@@ -87,7 +90,7 @@ class Quon:
                                      stdout=subprocess.PIPE, text=True, env=full_env)
         self.window = None
 
-    def find_window(self, title='^Quon 1.0.7$', timeout=20):
+    def find_window(self, title='^' + re.escape(TITLE) + '$', timeout=20):
         deadline = time.time() + timeout
         while time.time() < deadline and self.proc.poll() is None:
             r = subprocess.run(['xdotool', 'search', '--name', title], capture_output=True, text=True)
