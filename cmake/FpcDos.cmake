@@ -14,11 +14,14 @@ set(QUON_FPC_DOS_FLAGS -O2 -Cr -Ci -Co -Ct -Xm -vew)
 set(QUON_SCAN8086 "${CMAKE_SOURCE_DIR}/scripts/scan8086.py")
 
 # fpc_dos_program(TARGET t SOURCE main.pas OUTPUT NAME.EXE
-#                 [OUTPUT_DIR dir] [UNIT_DIRS dir...] [FLAGS flag...] [NO_SCAN])
+#                 [OUTPUT_DIR dir] [UNIT_DIRS dir...] [FLAGS flag...] [NO_SCAN]
+#                 [ENGINE_TABLES])
 # Builds OUTPUT (in OUTPUT_DIR, by default the current binary directory) and
 # adds a test that scans its code for instructions an 8086 cannot execute.
+# ENGINE_TABLES: the program uses the engine's units, which include the
+# tables generated from the toolkit (engine/CMakeLists.txt).
 function(fpc_dos_program)
-  cmake_parse_arguments(P "NO_SCAN" "TARGET;SOURCE;OUTPUT;OUTPUT_DIR" "UNIT_DIRS;FLAGS" ${ARGN})
+  cmake_parse_arguments(P "NO_SCAN;ENGINE_TABLES" "TARGET;SOURCE;OUTPUT;OUTPUT_DIR" "UNIT_DIRS;FLAGS" ${ARGN})
   if(NOT P_OUTPUT_DIR)
     set(P_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
@@ -41,6 +44,10 @@ function(fpc_dos_program)
     list(APPEND deps ${found})
     list(APPEND unit_flags "-Fu${d}" "-Fi${d}")
   endforeach()
+  if(P_ENGINE_TABLES)
+    list(APPEND unit_flags "-Fi${TORVA_TABLES_DIR}")
+    list(APPEND deps ${TORVA_TABLES})
+  endif()
   add_custom_command(
     OUTPUT "${out}" "${map}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${units}"

@@ -7,14 +7,9 @@ unit Settings;
 
 interface
 
+{$I settingids.inc}
+
 const
-  CfgAltChar = 1;  CfgOuchDamage = 2;  CfgTorchRatioX = 3;  CfgTorchRatioY = 4;
-  CfgTorchSize = 5;  CfgBombRatioX = 6;  CfgBombRatioY = 7;  CfgBombSize = 8;
-  CfgMaxStats = 9;  CfgMaxOop = 10;  CfgGracePeriod = 11;  CfgFriendlyFire = 12;
-  CfgBgSidebar = 13;  CfgFgText1 = 14;  CfgFgText2 = 15;  CfgFgAlt = 16;
-  CfgBgAlt1 = 17;  CfgBgAlt2 = 18;  CfgFgSpecial = 19;  CfgBlinking = 20;
-  CfgStartBoard = 21;  CfgExtraFlags = 22;  CfgPaletteBase = 23;
-  CfgFootsteps = 71;  CfgHighScores = 72;
   CharsetGlyphBytes = 3584;
 
 var
@@ -38,45 +33,7 @@ implementation
 
 uses Records, TextVideo, CfgSyntax;
 
-type
-  TSetting = record
-    Key: String[20];
-    Id: Byte;
-    Default: SmallInt;
-  end;
-
-const
-  SettingCount = 24;
-  SettingTable: array[1..SettingCount] of TSetting = (
-    (Key: 'OTHER.ALTCHAR'; Id: 1; Default: 1),
-    (Key: 'OTHER.OUCHDAMAGE'; Id: 2; Default: 10),
-    (Key: 'OTHER.TORCHRATIOX'; Id: 3; Default: 1),
-    (Key: 'OTHER.TORCHRATIOY'; Id: 4; Default: 2),
-    (Key: 'OTHER.TORCHSIZE'; Id: 5; Default: 50),
-    (Key: 'OTHER.BOMBRATIOX'; Id: 6; Default: 1),
-    (Key: 'OTHER.BOMBRATIOY'; Id: 7; Default: 2),
-    (Key: 'OTHER.BOMBSIZE'; Id: 8; Default: 50),
-    (Key: 'OTHER.MAXSTATS'; Id: 9; Default: 254),
-    (Key: 'OTHER.MAXOOP'; Id: 10; Default: 33),
-    (Key: 'OTHER.GRACEPERIOD'; Id: 11; Default: 0),
-    (Key: 'OTHER.FRIENDLYFIRE'; Id: 12; Default: 1),
-    (Key: 'THEME.BG.SIDEBAR'; Id: 13; Default: 1),
-    (Key: 'THEME.FG.TEXT1'; Id: 14; Default: 15),
-    (Key: 'THEME.FG.TEXT2'; Id: 15; Default: 14),
-    (Key: 'THEME.FG.ALT'; Id: 16; Default: 0),
-    (Key: 'THEME.BG.ALT1'; Id: 17; Default: 7),
-    (Key: 'THEME.BG.ALT2'; Id: 18; Default: 3),
-    (Key: 'THEME.FG.SPECIAL'; Id: 19; Default: 12),
-    (Key: 'THEME.BLINKING'; Id: 20; Default: 1),
-    (Key: 'OTHER.STARTBOARD'; Id: 21; Default: -1),
-    (Key: 'OTHER.EXTRAFLAGS'; Id: 22; Default: 1),
-    (Key: 'OTHER.FOOTSTEPS'; Id: 71; Default: 0),
-    (Key: 'OTHER.HIGHSCORES'; Id: 72; Default: 30));
-
-  DefaultPalette: array[0..47] of Byte = (
-    0, 0, 0,  0, 0, 42,  0, 42, 0,  0, 42, 42,  42, 0, 0,  42, 0, 42,
-    42, 21, 0,  42, 42, 42,  21, 21, 21,  21, 21, 63,  21, 63, 21,
-    21, 63, 63,  63, 21, 21,  63, 21, 63,  63, 63, 21,  63, 63, 63);
+{$I settingdefaults.inc}
 
 function ConfigValue(id: SmallInt): SmallInt;
 begin

@@ -55,72 +55,9 @@ const
   { Handlers: d(raw), t(ick), u (touch), p(ush touch) }
   hD = 1;  hT = 2;  hU = 4;  hP = 8;
 
-  DefaultRows: array[0..ElementCount - 1] of TDefaultRow = (
-    (Ch: 32;  Color: $70; Flags: fPut + fWalk; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 176; Color: $07; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $07; Flags: 0; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hT),
-    (Ch: 2;   Color: $1F; Flags: fShoot + fPush + fSeeDark; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 132; Color: $03; Flags: fPush; Cycle: -1; P1: 5; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 157; Color: $06; Flags: fSeeDark; Cycle: -1; P1: 1; P2: 200; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 4;   Color: 0;   Flags: fShoot + fPush; Cycle: -1; P1: 1; P2: 1; P3: 0; Score: 10; Handlers: hU),
-    (Ch: 12;  Color: 0;   Flags: fPush; Cycle: -1; P1: 1; P2: 0; P3: 0; Score: 0; Handlers: hD + hU),
-    (Ch: 10;  Color: $0F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hU),
-    (Ch: 232; Color: $0F; Flags: fPush; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hT + hU),
-    (Ch: 240; Color: $0F; Flags: fSeeDark; Cycle: 0; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 32;  Color: $0F; Flags: 0; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 11;  Color: 0;   Flags: fPush; Cycle: 6; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT + hU),
-    (Ch: 127; Color: $05; Flags: 0; Cycle: -1; P1: 75; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 32;  Color: $0F; Flags: 0; Cycle: 1; P1: 1; P2: 100; P3: 0; Score: 0; Handlers: hD + hT + hU),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 3; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 248; Color: $0F; Flags: fShoot; Cycle: 1; P1: 0; P2: 100; P3: 1; Score: 0; Handlers: hT + hU),
-    (Ch: 176; Color: 0;   Flags: fPut; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 176; Color: $20; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 219; Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 178; Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 177; Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 254; Color: 0;   Flags: fPush; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hP),
-    (Ch: 18;  Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hP),
-    (Ch: 29;  Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hP),
-    (Ch: 178; Color: 0;   Flags: fPut + fWalk; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: -1; P1: 22; P2: 0; P3: 0; Score: 0; Handlers: hU),
-    (Ch: 206; Color: 0;   Flags: 0; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hT),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT + hU),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD),
-    (Ch: 42;  Color: $0A; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 205; Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 153; Color: $06; Flags: fShoot + fPush; Cycle: 3; P1: 0; P2: 0; P3: 0; Score: 1; Handlers: hT + hU),
-    (Ch: 5;   Color: $0D; Flags: fShoot + fPush; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 2; Handlers: hT + hU),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT + hU),
-    (Ch: 42;  Color: 0;   Flags: 0; Cycle: 3; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hT + hU),
-    (Ch: 94;  Color: $07; Flags: 0; Cycle: 3; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hT),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 32;  Color: 0;   Flags: 0; Cycle: 4; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: hD + hT),
-    (Ch: 234; Color: $0C; Flags: fShoot + fPush; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 1; Handlers: hT + hU),
-    (Ch: 227; Color: $0B; Flags: fShoot + fPush; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 2; Handlers: hT + hU),
-    (Ch: 186; Color: 0;   Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 233; Color: 0;   Flags: fShoot; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 1; Handlers: hT + hU),
-    (Ch: 79;  Color: 0;   Flags: fShoot; Cycle: 2; P1: 0; P2: 0; P3: 0; Score: 3; Handlers: hT + hU),
-    (Ch: 32;  Color: $08; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $1F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $2F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $3F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $4F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $5F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $6F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0),
-    (Ch: 32;  Color: $0F; Flags: 0; Cycle: -1; P1: 0; P2: 0; P3: 0; Score: 0; Handlers: 0));
-
-  ElementNames: array[0..ElementCount - 1] of String[11] = (
-    'EMPTY', 'EDGE', 'DARKNESS', 'MONITOR', 'PLAYER', 'AMMO', 'TORCH', 'GEM',
-    'KEY', 'DOOR', 'SCROLL', 'PASSAGE', 'DUPLICATOR', 'BOMB', 'ENERGIZER',
-    'STAR', 'CLOCKWISE', 'COUNTER', 'BULLET', 'WATER', 'FOREST', 'SOLID',
-    'NORMAL', 'BREAKABLE', 'BOULDER', 'SLIDERNS', 'SLIDEREW', 'FAKE',
-    'INVISIBLE', 'BLINKWALL', 'TRANSPORTER', 'LINE', 'RICOCHET', 'BLINKEW',
-    'BEAR', 'RUFFIAN', 'OBJECT', 'SLIME', 'SHARK', 'SPINNINGGUN', 'PUSHER',
-    'LION', 'TIGER', 'BLINKNS', 'HEAD', 'SEGMENT', 'CUSTOMTEXT', 'BLUETEXT',
-    'GREENTEXT', 'CYANTEXT', 'REDTEXT', 'PURPLETEXT', 'YELLOWTEXT',
-    'WHITETEXT');
+{ The rows themselves come from the toolkit's element table, written out
+  by the build. }
+{$I elementdefaults.inc}
 
 var
   TickProcs: array[0..BehaviourLimit] of TTickProc;

@@ -9,11 +9,6 @@ namespace {
 // that movable walls share.
 enum : uint16_t { SHOOT = 1, PUSH = 2, DARK = 4, PUT = 8, WALK = 16, DRAW = 32, TICK = 64, TOUCH = 128, PUSHED = 256 };
 
-// The engine names its behaviours by these stable identifiers inside the
-// table rows (so that a saved game gets them back): an element's own id for
-// its draw, tick and touch behaviour, 64 for the push touch, 0 for none.
-constexpr uint32_t BEHAVIOUR_PUSH = 64;
-
 struct element_row {
   const char *name;
   uint8_t character, color;
@@ -97,7 +92,7 @@ struct default_table {
       uint32_t id = static_cast<uint32_t>(i);
       d.draw_handler = (r.flags & DRAW) ? id : 0;
       d.tick_handler = (r.flags & TICK) ? id : 0;
-      d.touch_handler = (r.flags & TOUCH) ? id : (r.flags & PUSHED) ? BEHAVIOUR_PUSH : 0;
+      d.touch_handler = (r.flags & TOUCH) ? id : (r.flags & PUSHED) ? ELEMENT_BEHAVIOUR_PUSH : 0;
       d.cycle = r.cycle;
       d.name.set(r.name);
       d.p1 = r.p1;

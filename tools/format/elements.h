@@ -12,6 +12,12 @@ enum kra_element_id : uint8_t {
   KRA_WHITETEXT = 53,
 };
 
+// The engine names its behaviours by stable identifiers inside the table
+// rows (so that a saved game gets them back): an element's own id for its
+// draw, tick and touch behaviour, this one for the push touch that movable
+// walls share, 0 for none.
+constexpr uint32_t ELEMENT_BEHAVIOUR_PUSH = 64;
+
 // The default record of element id 0..53, as the engine's own table starts
 // (its behaviours named by the engine's identifiers).
 const kra_element_def &element_default(int id);

@@ -122,8 +122,6 @@ const uint8_t PALETTE[KRA_PALETTE_ENTRIES] = {
     21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
 };
 
-constexpr int PALETTE_FIRST_ID = 23;
-
 }  // namespace
 
 const char *message_key(int index) {
@@ -155,7 +153,7 @@ int config_by_key(const std::string &key) {
 int16_t config_default(int id) {
   for (const setting_row &s : SETTINGS)
     if (s.id == id) return s.value;
-  int entry = id - PALETTE_FIRST_ID;
+  int entry = id - CONFIG_PALETTE_FIRST_ID;
   return entry >= 0 && entry < KRA_PALETTE_ENTRIES ? PALETTE[entry] : 0;
 }
 

@@ -14,6 +14,8 @@ int message_by_key(const std::string &key);  // exact upper-case key, or −1
 
 // Keys of the settings (ids 1..22 and 71..72); ids 23..70 are the base
 // palette and have no key (nullptr).
+// The base palette's first id.
+constexpr int CONFIG_PALETTE_FIRST_ID = 23;
 const char *config_key(int id);
 int config_by_key(const std::string &key);  // or −1
 int16_t config_default(int id);           // 1..72

@@ -292,8 +292,8 @@ void dump_save_block(writer &w, const kra_save_block &s) {
     size_t i = static_cast<size_t>(id - 1);
     if (config_key(id) && s.config[i] != base.config[i]) w.number(in, config_key(id), s.config[i]);
   }
-  const int16_t *base_palette = s.config.data() + (SAVE_BASE_PALETTE_ID - 1);
-  const int16_t *default_base = base.config.data() + (SAVE_BASE_PALETTE_ID - 1);
+  const int16_t *base_palette = s.config.data() + (CONFIG_PALETTE_FIRST_ID - 1);
+  const int16_t *default_base = base.config.data() + (CONFIG_PALETTE_FIRST_ID - 1);
   if (!std::equal(base_palette, base_palette + KRA_PALETTE_ENTRIES, default_base))
     w.field(in, "base-palette", number_list(base_palette, KRA_PALETTE_ENTRIES));
   if (s.palette != base.palette) w.field(in, "palette", number_list(s.palette.data(), s.palette.size()));

@@ -134,7 +134,7 @@ bool apply_save_entry(parse_context &c, const source_entry &e, kra_save_block &s
            ((s.config[static_cast<size_t>(id - 1)] = static_cast<int16_t>(v)), true);
   if (e.key == "base-palette" || e.key == "palette") {
     if (!value_numbers(c, e.line, e.key, e.rest, KRA_PALETTE_ENTRIES, -32768, 32767, list)) return false;
-    int16_t *target = e.key == "palette" ? s.palette.data() : s.config.data() + (SAVE_BASE_PALETTE_ID - 1);
+    int16_t *target = e.key == "palette" ? s.palette.data() : s.config.data() + (CONFIG_PALETTE_FIRST_ID - 1);
     for (size_t i = 0; i < list.size(); i++) target[i] = static_cast<int16_t>(list[i]);
     return true;
   }
