@@ -11,6 +11,10 @@ interface
 procedure EngineMain;
 procedure GameTitleLoop;
 procedure GamePlayLoop(boardChanged: Boolean);
+{ One game tick is PlayTickStart and then PlayStatTick while the cursor
+  has not passed the last stat. }
+procedure PlayTickStart;
+procedure PlayStatTick;
 { Installs every behaviour and hook the game provides on the core. }
 procedure GameBind;
 
@@ -19,7 +23,7 @@ implementation
 uses Records, Elements, Boards, WorldFile, Stats, Drawing, Settings, Overrides,
   IniFile, Sound, Input, TextVideo, SideRows, Startup, Hooks, GameState, Theme,
   Sidebar, MsgLine, Prompts, HiScores, TextWin, FileSel, License, StartCfg,
-  Transitions, Cues, Movement, Items, Player;
+  Transitions, Cues, Movement, Items, Player, Projectiles, Creatures, Centipede;
 
 procedure GameWorldCleared;
 begin
@@ -40,6 +44,9 @@ begin
   MovementBind;
   ItemsBind;
   PlayerBind;
+  ProjectilesBind;
+  CreaturesBind;
+  CentipedeBind;
   OnMessageShow := @MessageShow;
   OnMessageLineRedraw := @MessageLineRedraw;
   OnGamePause := @GamePause;
@@ -184,7 +191,7 @@ begin
   Unpause;
 end;
 
-procedure TickNextStat;
+procedure PlayStatTick;
 var
   i: SmallInt;
   s: PStat;
@@ -195,6 +202,17 @@ begin
      (Board.Tiles[s^.X, s^.Y].Element < ElementCount) then
     ElementTick(i);
   Inc(CurrentStatTicked);
+end;
+
+procedure PlayTickStart;
+begin
+  CurrentTick := Board.Info.TickCounter;
+  if Board.Info.TickCounter > 420 then
+  begin
+    Board.Info.TickCounter := 1;
+    CurrentTick := 1;
+  end;
+  CurrentStatTicked := 0;
 end;
 
 procedure PlaceGameStateElement;
@@ -250,16 +268,10 @@ begin
     if Paused then
       PausedStep
     else if CurrentStatTicked <= Board.StatCount then
-      TickNextStat
+      PlayStatTick
     else if not PlayExitRequested and TimeElapsedCheck(TickTimer, TickDuration) then
     begin
-      CurrentTick := Board.Info.TickCounter;
-      if Board.Info.TickCounter > 420 then
-      begin
-        Board.Info.TickCounter := 1;
-        CurrentTick := 1;
-      end;
-      CurrentStatTicked := 0;
+      PlayTickStart;
       InputUpdate;
     end;
   until PlayExitRequested;

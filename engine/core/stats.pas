@@ -104,10 +104,14 @@ var
   i: SmallInt;
   s: PStat;
 begin
-  if (index < 0) or (index > Board.StatCount) then
+  { stat 0 is the player and is never removed }
+  if (index < 1) or (index > Board.StatCount) then
     Exit;
   StatReleaseData(index);
-  if index < CurrentStatTicked then
+  { The cursor names the stat having its turn: removing it or one below it
+    moves the cursor back, so that the stat sliding into the freed slot
+    still gets its turn and none gets two. }
+  if index <= CurrentStatTicked then
     Dec(CurrentStatTicked);
   CallIndexHook(OnStatRemoved, index);
   s := @Board.Stats[index];
@@ -262,9 +266,8 @@ begin
     SidebarRefresh;
   end
   else
+    { removing the attacker moves the play loop's cursor (StatRemove) }
     StatHurt(attacker);
-  if (attacker > 0) and (attacker <= CurrentStatTicked) then
-    Dec(CurrentStatTicked);
   if (Board.Tiles[x, y].Element = EPlayer) and (World.Info.EnergizerTicks > 0) then
   begin
     { an energized player struck by a creature earns that creature's score }

@@ -10,6 +10,11 @@ interface
 
 function InPlayfield(x, y: SmallInt): Boolean;
 function CellWalkable(x, y: SmallInt): Boolean;
+{ The element at (x, y), or EDGE for any cell off the board and its border,
+  for rules that look around a stat whose fields came from a world file. }
+function ElementNear(x, y: SmallInt): Byte;
+{ -1, 0 or +1. }
+function StepSign(v: SmallInt): SmallInt;
 
 procedure TileShift(fx, fy, tx, ty: SmallInt);
 procedure TilePush(x, y, dx, dy: SmallInt);
@@ -41,14 +46,22 @@ begin
   CellWalkable := ElementOf(Board.Tiles[x, y].Element)^.Walkable;
 end;
 
-function Sign(v: SmallInt): SmallInt;
+function ElementNear(x, y: SmallInt): Byte;
+begin
+  if (x < 0) or (x > BoardWidth + 1) or (y < 0) or (y > BoardHeight + 1) then
+    ElementNear := EEdge
+  else
+    ElementNear := Board.Tiles[x, y].Element;
+end;
+
+function StepSign(v: SmallInt): SmallInt;
 begin
   if v > 0 then
-    Sign := 1
+    StepSign := 1
   else if v < 0 then
-    Sign := -1
+    StepSign := -1
   else
-    Sign := 0;
+    StepSign := 0;
 end;
 
 procedure TileShift(fx, fy, tx, ty: SmallInt);
@@ -102,7 +115,7 @@ end;
 
 function ProjectileShoot(element: Byte; x, y, dx, dy, source: SmallInt): Boolean;
 var
-  tx, ty, before: SmallInt;
+  tx, ty, i: SmallInt;
   t: Byte;
   tile: TTile;
   s: PStat;
@@ -115,13 +128,17 @@ begin
   t := Board.Tiles[tx, ty].Element;
   if ElementOf(t)^.CanPut then
   begin
-    before := Board.StatCount;
     tile.Element := element;
     tile.Color := ElementColorOf(element);
     TilePlace(tx, ty, tile);
-    if Board.StatCount > before then
+    { Placing may first remove a stat that stood on the cell, so the stat
+      count alone does not tell whether a projectile was made: the new one
+      is the last stat, standing on the cell. }
+    i := Board.StatCount;
+    if (i > 0) and (Board.Stats[i].X = tx) and (Board.Stats[i].Y = ty) and
+       (Board.Tiles[tx, ty].Element = element) then
     begin
-      s := @Board.Stats[Board.StatCount];
+      s := @Board.Stats[i];
       s^.P1 := source;
       s^.StepX := dx;
       s^.StepY := dy;
@@ -156,9 +173,9 @@ begin
   dx := 0;
   dy := 0;
   if (Random(2) = 0) or (y = ty) then
-    dx := Sign(tx - x);
+    dx := StepSign(tx - x);
   if dx = 0 then
-    dy := Sign(ty - y);
+    dy := StepSign(ty - y);
 end;
 
 procedure DirSeekPlayer(x, y: SmallInt; var dx, dy: SmallInt);
