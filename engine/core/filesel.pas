@@ -17,6 +17,8 @@ var
 procedure FileSelect(var name: String; const title, extension: String;
   var rememberedLine: SmallInt);
 function WorldPick(const extension: String): Boolean;
+{ Saves under a name the player gives; a save that fails says so on the
+  message line. }
 procedure WorldSaveAs(const prompt, name, extension: String);
 { After a world failed to load: a low sound, then waits for a key. }
 procedure LoadFailurePause;
@@ -24,7 +26,11 @@ procedure LoadFailurePause;
 implementation
 
 uses Dos, Records, Boards, WorldFile, Settings, CfgSyntax, Prompts, TextWin,
-  Transitions, Input, Sound, Music, Platform, GameState;
+  Transitions, Input, Sound, Music, Platform, GameState, MsgLine;
+
+const
+  GameNotSaved = 'Your game was NOT saved!';
+  WorldNotSaved = 'The world was NOT saved!';
 
 function DisplayedDir(const d: String): String;
 begin
@@ -122,6 +128,7 @@ begin
     ListDirectories(w, d);
     SortLines(w, 1);
     dirLines := w.LineCount;
+    WorldRecoverFolder(extension);
     ListFiles(w, extension);
     SortLines(w, dirLines + 1);
     w.LinePos := rememberedLine;
@@ -212,7 +219,11 @@ begin
     SaveName := Copy(answer, 1, 8)
   else
     World.Info.Name := Copy(answer, 1, 20);
-  WorldSave(answer, extension);
+  if not WorldSave(answer, extension) then
+    if UpperStr(extension) = '.SAV' then
+      MessageShow(200, GameNotSaved)
+    else
+      MessageShow(200, WorldNotSaved);
 end;
 
 end.

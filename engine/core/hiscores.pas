@@ -30,10 +30,11 @@ procedure HighScoresBind;
 
 implementation
 
-uses Records, Settings, TextWin, Prompts, Drawing, Hooks;
+uses Records, Settings, TextWin, Prompts, Drawing, Hooks, SafeFile, MsgLine;
 
 const
   YouName = '-- You! --';
+  NotSaved = 'The high scores were NOT saved!';
 
 function HighScoresUsed: SmallInt;
 var
@@ -52,6 +53,31 @@ begin
   HighScoreFile := World.Info.Name + '.HI';
 end;
 
+{ A whole list: one record, nothing more or less. }
+function HighScoreFileComplete(const name: String): Boolean;
+var
+  f: file;
+begin
+  HighScoreFileComplete := False;
+  Assign(f, name);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  if IOResult <> 0 then
+    Exit;
+  {$I-}
+  HighScoreFileComplete := FileSize(f) = SizeOf(THighScoreTable);
+  {$I+}
+  if IOResult <> 0 then
+    HighScoreFileComplete := False;
+  {$I-}
+  Close(f);
+  {$I+}
+  if IOResult <> 0 then ;
+end;
+
 procedure HighScoresLoad;
 var
   f: file;
@@ -60,6 +86,7 @@ var
 begin
   if HighScoresUsed < 1 then
     Exit;
+  SafeRecover(HighScoreFile, @HighScoreFileComplete);
   Assign(f, HighScoreFile);
   {$I-}
   FileMode := 0;
@@ -89,20 +116,43 @@ begin
       HighScoreTable[i].Name := '';
 end;
 
+{ Through a temporary file, so that a failed write (a full disk) leaves
+  the old list as it was. }
 function HighScoresSave: Boolean;
 var
   f: file;
+  target, temp: String;
+  put: Word;
+  ok: Boolean;
 begin
   HighScoresSave := True;
   if HighScoresUsed <= 0 then
     Exit;
-  Assign(f, HighScoreFile);
+  target := HighScoreFile;
+  SafeRecover(target, @HighScoreFileComplete);
+  temp := SafeTempName(target);
+  Assign(f, temp);
   {$I-}
   Rewrite(f, SizeOf(THighScoreTable));
-  BlockWrite(f, HighScoreTable, 1);
-  Close(f);
   {$I+}
-  HighScoresSave := IOResult = 0;
+  ok := IOResult = 0;
+  if ok then
+  begin
+    put := 0;
+    {$I-}
+    BlockWrite(f, HighScoreTable, 1, put);
+    {$I+}
+    ok := (IOResult = 0) and (put = 1);
+    {$I-}
+    Close(f);
+    {$I+}
+    ok := (IOResult = 0) and ok;
+    if ok then
+      ok := SafeCommit(temp, target)
+    else
+      SafeDiscard(temp);
+  end;
+  HighScoresSave := ok;
 end;
 
 function ScoreText(score: SmallInt): String;
@@ -151,6 +201,7 @@ var
   i, j, n: SmallInt;
   w: TTextWindow;
   name: String;
+  saved: Boolean;
 begin
   n := HighScoresUsed;
   i := 1;
@@ -169,10 +220,12 @@ begin
   name := '';
   PromptPopup('Congratulations!  Enter your name:', name);
   HighScoreTable[i].Name := Copy(name, 1, 50);
-  HighScoresSave;
+  saved := HighScoresSave;
   TextWindowDrawClose(w);
   BoardDrawAll;
   TextWindowFree(w);
+  if not saved then
+    MessageShow(200, NotSaved);
 end;
 
 procedure HighScoresBind;

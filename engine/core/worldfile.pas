@@ -10,6 +10,13 @@ interface
 function WorldLoad(const name, extension: String): Boolean;
 { False when the file could not be written (the old one is then intact). }
 function WorldSave(const name, extension: String): Boolean;
+{ Whether the file holds a whole world (or, with `isSave`, a whole saved
+  game): every length it gives is followed by that many bytes and the
+  file ends where the last part does.  Reads nothing into the world. }
+function WorldFileComplete(const name: String; isSave: Boolean): Boolean;
+{ Gives back the name of every world or saved game (by `extension`) in
+  the current directory whose replacement was cut short. }
+procedure WorldRecoverFolder(const extension: String);
 function ScriptFileLoad(stat: SmallInt; const name: String): Boolean;
 function ScriptFileAppend(stat: SmallInt; const name: String): Boolean;
 procedure ScriptFileForget;
@@ -281,6 +288,88 @@ begin
   WriteWorld := True;
 end;
 
+function WorldFileComplete(const name: String; isSave: Boolean): Boolean;
+var
+  f: file;
+  marker, count, i: SmallInt;
+  len, version: Word;
+  at: LongInt;
+  ok: Boolean;
+begin
+  WorldFileComplete := False;
+  Assign(f, name);
+  {$I-}
+  FileMode := 0;
+  Reset(f, 1);
+  FileMode := 2;
+  {$I+}
+  if IOResult <> 0 then
+    Exit;
+  ok := ReadExact(f, marker, 2);
+  marker := SmallInt(LEtoN(Word(marker)));
+  if ok and (marker = -1) then
+  begin
+    ok := ReadExact(f, count, 2);
+    count := SmallInt(LEtoN(Word(count)));
+  end
+  else
+    count := marker;
+  ok := ok and (count >= 0) and (count <= MaxBoard);
+  at := HeaderSize;
+  i := 0;
+  while ok and (i <= count) do
+  begin
+    {$I-}
+    Seek(f, at);
+    {$I+}
+    ok := (IOResult = 0) and ReadExact(f, len, 2);
+    len := LEtoN(len);
+    ok := ok and (len <= IoBufferLimit);
+    at := at + 2 + len;
+    Inc(i);
+  end;
+  if ok and isSave then
+  begin
+    {$I-}
+    Seek(f, at);
+    {$I+}
+    ok := (IOResult = 0) and ReadExact(f, version, 2) and (SmallInt(LEtoN(version)) = SaveGameVersion);
+    at := at + SizeOf(TSaveBlock);
+  end;
+  if ok then
+  begin
+    {$I-}
+    ok := FileSize(f) = at;
+    {$I+}
+    ok := (IOResult = 0) and ok;
+  end;
+  CloseQuietly(f);
+  WorldFileComplete := ok;
+end;
+
+function SavedGameComplete(const name: String): Boolean;
+begin
+  SavedGameComplete := WorldFileComplete(name, True);
+end;
+
+function WorldComplete(const name: String): Boolean;
+begin
+  WorldComplete := WorldFileComplete(name, False);
+end;
+
+function CheckFor(const extension: String): TSafeCheck;
+begin
+  if UpperStr(extension) = '.SAV' then
+    CheckFor := @SavedGameComplete
+  else
+    CheckFor := @WorldComplete;
+end;
+
+procedure WorldRecoverFolder(const extension: String);
+begin
+  SafeRecoverFolder(extension, CheckFor(extension));
+end;
+
 function WorldSave(const name, extension: String): Boolean;
 var
   f: file;
@@ -290,6 +379,9 @@ begin
   BoardClose;
   VideoWriteText(63, 5, SidebarTextColor, 'Saving...');
   target := name + extension;
+  { an earlier save cut short may have left the only copy under the
+    temporary name, which this save is about to overwrite }
+  SafeRecover(target, CheckFor(extension));
   temp := SafeTempName(target);
   Assign(f, temp);
   {$I-}

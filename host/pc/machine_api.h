@@ -96,6 +96,10 @@ int machine_run_commands(machine_state *m, const char *const *commands, int coun
 // Runs the loaded program in virtual time until `ticks` more timer ticks
 // were delivered or the program stopped. Returns the ticks delivered.
 int machine_run_ticks(machine_state *m, int ticks);
+// Runs the loaded program in virtual time for `insns` instruction times
+// (waits and idling count at the instruction rate), delivering the ticks
+// that fall due on the way; it ends early only when the program stops.
+void machine_run_for(machine_state *m, int64_t insns);
 // Runs until the program stops, at most max_ticks ticks; true if it stopped.
 bool machine_run_until_stopped(machine_state *m, int64_t max_ticks);
 // True once the program ended; machine_load clears it.

@@ -1,6 +1,7 @@
 // The virtual-time runner and the timer tick it shares with the real-time
 // executor, and the machine's input and output for its drivers.
 #include <cmath>
+#include <cstdint>
 
 #include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
@@ -24,8 +25,10 @@ int64_t wait_insns(const machine_state *m, double ms) {
   return int64_t(std::ceil(ms * double(m->dev.vclock.insns_per_tick) / TIMER_PERIOD_MS));
 }
 
-// Runs until the next tick is due or the program stops; true when a tick is due.
-bool run_to_tick(machine_state *m) {
+// Runs until the next tick is due or the program stops; true when a tick is
+// due. With `stop_pos` below the period it also ends (false) once the tick
+// position reaches it.
+bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   virtual_clock *vc = &m->dev.vclock;
   const int64_t period = vc->insns_per_tick;
   // Where the tick falls: at the period, or while an axis timer runs up to
@@ -36,6 +39,7 @@ bool run_to_tick(machine_state *m) {
   };
   while (!vc->stopped) {
     if (vc->tick_pos >= due()) return true;
+    if (vc->tick_pos >= stop_pos) return false;
     if (m->dev.overlay_open && m->dev.overlay_open(m)) {
       if (m->dev.overlay_step) m->dev.overlay_step(m);
       vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
@@ -47,7 +51,7 @@ bool run_to_tick(machine_state *m) {
     }
     // Up to the tick in one run of the interpreter (stretched while an axis timer runs).
     uint32_t start = m->insn_count;
-    int64_t left = period - vc->tick_pos;
+    int64_t left = (stop_pos < period ? stop_pos : period) - vc->tick_pos;
     uint32_t end = start + uint32_t(left > 0 ? left : 0);
     uint32_t joy_end = start + uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos);
     int r = cpu_run_slice(m, end, joy_end);
@@ -102,6 +106,21 @@ int machine_run_ticks(machine_state *m, int ticks) {
     delivered++;
   }
   return delivered;
+}
+
+void machine_run_for(machine_state *m, int64_t insns) {
+  virtual_clock *vc = &m->dev.vclock;
+  while (insns > 0 && !vc->stopped) {
+    int64_t from = vc->tick_pos;
+    int64_t stop = from + insns;
+    if (run_to_tick(m, stop)) {
+      insns -= vc->insns_per_tick - from;
+      deliver_tick(m);
+    } else {
+      insns -= vc->tick_pos - from;
+      if (vc->tick_pos >= stop) break;
+    }
+  }
 }
 
 bool machine_run_until_stopped(machine_state *m, int64_t max_ticks) {

@@ -62,6 +62,10 @@ bool key_script_parse(const std::string &text, const std::string &path, std::vec
       c.op = op == "wait" ? script_op::wait : script_op::stop;
       if (w.size() != 2 || tok.has_string || !ticks_of(w[1], c.ticks))
         return fail(error, path, line, op + " takes a number of timer ticks");
+    } else if (op == "kill") {
+      c.op = script_op::kill;
+      if (w.size() != 2 || tok.has_string || !ticks_of(w[1], c.ticks))
+        return fail(error, path, line, "kill takes a number of instructions");
     } else if (op == "hold" || op == "release") {
       c.op = op == "hold" ? script_op::hold : script_op::release;
       std::string m = w.size() == 2 ? upper(w[1]) : "";

@@ -10,6 +10,8 @@
 //   expect FILE    the screen must match FILE (a screen text, beside the script)
 //   contains "text"   the screen must show the text somewhere
 //   stop N         the program must end within N timer ticks
+//   kill N         run N more instructions, then end krarun at once, as a
+//                  kill would (nothing is closed or flushed; status 4)
 #pragma once
 
 #include <string>
@@ -17,12 +19,12 @@
 
 #include "tools/runner/keys.h"
 
-enum class script_op { key, type, wait, hold, release, screen, png, expect, contains, stop };
+enum class script_op { key, type, wait, hold, release, screen, png, expect, contains, stop, kill };
 
 struct script_command {
   script_op op = script_op::wait;
   int line = 0;
-  int ticks = 0;        // key, type, wait, stop
+  int ticks = 0;        // key, type, wait, stop; kill: instructions
   key_code key{};       // key; hold and release use key.shift_state
   std::string text;     // type, contains: code page 437 bytes; screen, png, expect: a name
 };

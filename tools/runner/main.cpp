@@ -14,7 +14,7 @@ const char USAGE[] =
     "Runs the engine with the world in the emulated PC, without a window and in\n"
     "virtual time, following the key script; exits 0 when every expectation of the\n"
     "script held, 1 when one failed, 2 for a wrong command line or script, 3 when\n"
-    "the engine could not be started.\n"
+    "the engine could not be started, 4 when the script's kill ended it.\n"
     "  -o DIR        write screen texts and pictures into DIR (default: .)\n"
     "  -x FILE       the engine to run (default: KRA.EXE beside krarun)\n"
     "  -u            write the files that 'expect' names instead of comparing\n"
@@ -23,7 +23,9 @@ const char USAGE[] =
     "  -k            keep the run's C: folder (saved games, high scores) and say where\n"
     "  -s N          instructions per timer tick (default 250000)\n"
     "  -a PATH       also put this file or folder (with all it holds) into the\n"
-    "                run's C: folder; repeatable\n";
+    "                run's C: folder; repeatable\n"
+    "  -c DIR        run in DIR as C: as it stands, WORLD being a file in it:\n"
+    "                nothing is copied in (not even KRA.EXE) and nothing removed\n";
 
 std::string own_folder(const char *argv0) {
   std::error_code ec;
@@ -54,6 +56,8 @@ int main(int argc, char **argv) {
       o.out_dir = argv[++i];
     } else if (a == "-a" && has_value) {
       o.extras.push_back(argv[++i]);
+    } else if (a == "-c" && has_value) {
+      o.c_dir = argv[++i];
     } else if (a == "-x" && has_value) {
       o.engine = argv[++i];
     } else if (a == "-s" && has_value) {

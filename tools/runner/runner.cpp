@@ -1,5 +1,7 @@
 #include "tools/runner/runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -111,6 +113,12 @@ struct run {
       case script_op::contains:
         if (screen_contains(screen(), c.text)) return true;
         return failed(c, "the screen does not show \"" + c.text + "\":\n" + screen_text(screen()));
+      case script_op::kill:
+        // As a kill ends a process: no file is closed, no buffer flushed.
+        if (!machine_stopped(m)) machine_run_for(m, c.ticks);
+        std::fprintf(stderr, "krarun: killed after %d more instructions\n", c.ticks);
+        std::fflush(stderr);
+        _exit(RUN_KILLED);
       case script_op::stop:
         if (!machine_stopped(m) && !machine_run_until_stopped(m, c.ticks))
           return failed(c, "the program is still running after " + std::to_string(c.ticks) + " ticks");
@@ -138,8 +146,8 @@ int runner_run(const runner_options &o) {
   }
   std::error_code ec;
   fs::create_directories(o.out_dir, ec);
-  std::string dir;
-  if (!sandbox_make({o.world, o.engine, o.quick_start, o.extras}, dir, error)) {
+  std::string dir = o.c_dir;
+  if (dir.empty() && !sandbox_make({o.world, o.engine, o.quick_start, o.extras}, dir, error)) {
     std::fprintf(stderr, "krarun: %s\n", error.c_str());
     return RUN_NO_START;
   }
@@ -165,9 +173,9 @@ int runner_run(const runner_options &o) {
   }
   machine_release(m);
   delete m;
-  if (o.keep)
-    std::fprintf(stderr, "krarun: the run's C: folder is %s\n", dir.c_str());
-  else
-    sandbox_remove(dir);
+  if (o.c_dir.empty()) {  // the caller's own folder stays as it is
+    if (o.keep) std::fprintf(stderr, "krarun: the run's C: folder is %s\n", dir.c_str());
+    else sandbox_remove(dir);
+  }
   return status;
 }

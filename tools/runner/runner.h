@@ -12,6 +12,7 @@ enum : int {
   RUN_FAILED = 1,     // an expectation of the script did not hold
   RUN_BAD_INPUT = 2,  // the command line or the script is wrong
   RUN_NO_START = 3,   // the machine or the engine could not be started
+  RUN_KILLED = 4,     // the script's kill ended the run
 };
 
 struct runner_options {
@@ -24,6 +25,7 @@ struct runner_options {
   bool quick_start = false;    // skip the engine's start-up questions
   int64_t insns_per_tick = 0;  // 0: the machine's default
   std::vector<std::string> extras;  // more files or folders for the run's C:
+  std::string c_dir;           // run in this folder as C: as it stands (nothing copied or removed)
 };
 
 int runner_run(const runner_options &o);

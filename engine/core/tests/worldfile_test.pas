@@ -207,22 +207,22 @@ begin
   EngineTestInit;
   World.Info.Name := 'KEEP';
   WriteBytes('KEEP.KRA', 'old contents');
-  CreateDir('KEEP.$$$');                  { the temporary file cannot be made }
+  CreateDir('KEEP.$K$');                  { the temporary file cannot be made }
   Check(not WorldSave('KEEP', '.KRA'), 'a save that cannot write reports failure');
   CheckStr(FileBytes('KEEP.KRA'), 'old contents', 'the old file is intact');
-  RemoveDir('KEEP.$$$');
+  RemoveDir('KEEP.$K$');
   Check(WorldSave('KEEP', '.KRA'), 'a save that can write succeeds');
   before := FileBytes('KEEP.KRA');
   Check(Length(before) > 512, 'the new file replaced the old');
-  Check(not FileThere('KEEP.$$$'), 'no temporary file left');
-  Check(not FileThere('KEEP.$$B'), 'no backup file left');
-  CreateDir('KEEP.$$B');                  { the old file cannot step aside }
+  Check(not FileThere('KEEP.$K$'), 'no temporary file left');
+  Check(not FileThere('KEEP.$KB'), 'no backup file left');
+  CreateDir('KEEP.$KB');                  { the old file cannot step aside }
   Check(not WorldSave('KEEP', '.KRA'), 'a save that cannot move the old file aside fails');
   CheckStr(FileBytes('KEEP.KRA'), before, 'and keeps the old file');
-  Check(not FileThere('KEEP.$$$'), 'and leaves no temporary file');
-  RemoveDir('KEEP.$$B');
+  Check(not FileThere('KEEP.$K$'), 'and leaves no temporary file');
+  RemoveDir('KEEP.$KB');
   Check(not WorldSave('NODIR/X', '.KRA'), 'save into a missing directory fails');
-  Check(not FileThere('NODIR/X.KRA') and not FileThere('NODIR/X.$$$'), 'and leaves no file');
+  Check(not FileThere('NODIR/X.KRA') and not FileThere('NODIR/X.$K$'), 'and leaves no file');
   CheckEq(Board.StatCount, 0, 'the board is open again after a failed save');
 end;
 

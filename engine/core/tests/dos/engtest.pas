@@ -138,17 +138,17 @@ begin
   WorldClear;
 end;
 
-{ Whether the directory KEEP.$$$ is on the drive (find-first takes only
+{ Whether the directory KEEP.$K$ is on the drive (find-first takes only
   wildcard names on some machines). }
 function KeepDirectoryThere: Boolean;
 var
   found: SearchRec;
 begin
   KeepDirectoryThere := False;
-  FindFirst('*.$$$', Directory, found);
+  FindFirst('*.$K$', Directory, found);
   while DosError = 0 do
   begin
-    if (UpperStr(found.Name) = 'KEEP.$$$') and (found.Attr and Directory <> 0) then
+    if (UpperStr(found.Name) = 'KEEP.$K$') and (found.Attr and Directory <> 0) then
       KeepDirectoryThere := True;
     FindNext(found);
   end;
@@ -157,10 +157,10 @@ end;
 
 { A directory in the way of the temporary file makes the save fail, and the
   old world must stay as it was.  Not every DOS offers a program a way to
-  make directories, so the test's harness puts KEEP.$$$ on the drive. }
+  make directories, so the test's harness puts KEEP.$K$ on the drive. }
 procedure TestFailedSave;
 begin
-  Check(KeepDirectoryThere, 'a directory KEEP.$$$ is on the drive');
+  Check(KeepDirectoryThere, 'a directory KEEP.$K$ is on the drive');
   Check(FileCopy('DOSW.KRA', 'KEEP.KRA'), 'a world to keep');
   Check(WorldLoad('KEEP', '.KRA'), 'which loads');
   Check(not WorldSave('KEEP', '.KRA'), 'a save that cannot be written fails');

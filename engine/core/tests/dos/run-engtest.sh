@@ -11,7 +11,7 @@ dir=$(mktemp -d -t engtest.XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cp "$exe" "$dir/ENGTEST.EXE"
 cp "$fixtures"/* "$dir/"
-mkdir "$dir/"'KEEP.$$$'           # in the way of a save (see TestFailedSave)
+mkdir "$dir/"'KEEP.$K$'           # in the way of a save (see TestFailedSave)
 "$root/scripts/dosbox-run.sh" "$dir" "ENGTEST.EXE $arg" 120
 tr -d '\r' < "$dir/ENGTEST.TXT"
 tail -n 1 "$dir/ENGTEST.TXT" | tr -d '\r' | grep -q ' passed, 0 failed$'

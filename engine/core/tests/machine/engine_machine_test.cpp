@@ -34,7 +34,7 @@ std::string run_engtest(pc_test_machine &t) {
   install(t, ENGTEST_EXE, "ENGTEST.EXE");
   for (const auto &f : std::filesystem::directory_iterator(ENGTEST_FIXTURES))
     install(t, f.path().c_str(), f.path().filename().c_str());
-  t.make_dir("KEEP.$$$");  // in the way of a save (TestFailedSave)
+  t.make_dir("KEEP.$K$");  // in the way of a save (TestFailedSave)
   EXPECT_EQ(machine_load_program(t.m, "ENGTEST.EXE", ""), MACHINE_OK);
   EXPECT_TRUE(machine_run_until_stopped(t.m, 20000));
   return t.read_file("ENGTEST.TXT");
