@@ -23,7 +23,8 @@ implementation
 uses Records, Elements, Boards, WorldFile, Stats, Drawing, Settings, Overrides,
   IniFile, Sound, Input, TextVideo, SideRows, Startup, Hooks, GameState, Theme,
   Sidebar, MsgLine, Prompts, HiScores, TextWin, FileSel, License, StartCfg,
-  Transitions, Cues, Movement, Items, Player, Projectiles, Creatures, Centipede;
+  Transitions, Cues, Movement, Items, Player, Projectiles, Creatures, Centipede,
+  ScriptExec;
 
 procedure GameWorldCleared;
 begin
@@ -47,6 +48,7 @@ begin
   ProjectilesBind;
   CreaturesBind;
   CentipedeBind;
+  ScriptBind;
   OnMessageShow := @MessageShow;
   OnMessageLineRedraw := @MessageLineRedraw;
   OnGamePause := @GamePause;

@@ -1,0 +1,216 @@
+{ Labels and the messages that make objects jump to them: finding a label
+  in a program, sending "label" or "target:label" to objects (one stat,
+  ALL, OTHERS, SELF or the objects of a name), and ZAP and RESTORE, which
+  turn label lines into comments and back. }
+unit ScriptLabels;
+
+{$mode fpc}
+
+interface
+
+{ Sends a label; a negative target names one stat (-target) as both sender
+  and sole addressee.  True when the sender itself jumped. }
+function ScriptSend(target: SmallInt; const text: String; ignoreLock: Boolean): Boolean;
+{ Changes label lines beginning with `fromCh` into `toCh` lines, `count`
+  times (the last occurrence first when count is negative). }
+procedure LabelsChange(sender: SmallInt; const text: String; count: SmallInt; fromCh, toCh: Char);
+{ The position of the first (or last) line prefix + label in stat i's
+  program (the position of the prefix character), or -1. }
+function LabelFind(i: SmallInt; const lbl: String; prefix: Char; last: Boolean): SmallInt;
+{ Whether stat i's program begins with "@" + name. }
+function StatNamed(i: SmallInt; const name: String): Boolean;
+
+implementation
+
+uses Records, IniFile, ScriptRead;
+
+function DataByte(i, k: SmallInt): Char;
+begin
+  DataByte := Chr(PByteArray(Board.Stats[i].Data)^[k]);
+end;
+
+function HasProgram(i: SmallInt): Boolean;
+begin
+  HasProgram := (i >= 0) and (i <= Board.StatCount) and (Board.Stats[i].Data <> nil) and
+    (Board.Stats[i].DataLen > 0);
+end;
+
+function StatNamed(i: SmallInt; const name: String): Boolean;
+var
+  k, len: SmallInt;
+  w: String;
+begin
+  StatNamed := False;
+  if not HasProgram(i) or (DataByte(i, 0) <> '@') then
+    Exit;
+  len := Board.Stats[i].DataLen;
+  w := '';
+  k := 1;
+  while (k < len) and (Length(w) < WordMax) and IsWordChar(DataByte(i, k)) do
+  begin
+    w := w + UpCase(DataByte(i, k));
+    Inc(k);
+  end;
+  StatNamed := (w <> '') and (w = name);
+end;
+
+function LabelFind(i: SmallInt; const lbl: String; prefix: Char; last: Boolean): SmallInt;
+var
+  k, j, len, n: SmallInt;
+  c: Char;
+  same: Boolean;
+begin
+  LabelFind := -1;
+  if not HasProgram(i) or (lbl = '') then
+    Exit;
+  len := Board.Stats[i].DataLen;
+  n := Length(lbl);
+  k := 0;
+  while k + 1 + n < len do
+  begin
+    if (DataByte(i, k) = #13) and (DataByte(i, k + 1) = prefix) then
+    begin
+      same := True;
+      j := 1;
+      while same and (j <= n) do
+      begin
+        same := UpCase(DataByte(i, k + 1 + j)) = UpCase(lbl[j]);
+        Inc(j);
+      end;
+      if same and (k + 1 + n + 1 < len) then
+      begin
+        c := DataByte(i, k + 2 + n);
+        same := not (IsWordChar(c) or (c = '-'));
+      end;
+      if same then
+      begin
+        LabelFind := k + 1;
+        if not last then
+          Exit;
+      end;
+    end;
+    Inc(k);
+  end;
+end;
+
+procedure SplitTarget(const text: String; var target, lbl: String);
+var
+  c: SmallInt;
+begin
+  c := Pos(':', text);
+  if c = 0 then
+  begin
+    target := '';
+    lbl := text;
+  end
+  else
+  begin
+    target := Copy(text, 1, c - 1);
+    lbl := Copy(text, c + 1, 255);
+  end;
+end;
+
+{ Whether stat i receives a message of `target` from `sender`. }
+function Addressed(i, sender: SmallInt; const target: String): Boolean;
+begin
+  if target = 'ALL' then
+    Addressed := True
+  else if target = 'OTHERS' then
+    Addressed := i <> sender
+  else if target = 'SELF' then
+    Addressed := i = sender
+  else
+    Addressed := StatNamed(i, target);
+end;
+
+{ The addressees: without a target only the sender (when it is a stat of
+  its own), otherwise every stat from 1 the target names. }
+function FirstAddressee(sender: SmallInt; specific: Boolean; const target: String): SmallInt;
+begin
+  if target = '' then
+  begin
+    if (sender > 0) or (specific and (sender >= 0)) then
+      FirstAddressee := sender
+    else
+      FirstAddressee := Board.StatCount + 1;
+  end
+  else
+    FirstAddressee := 1;
+end;
+
+function LabelPosition(i: SmallInt; const lbl: String): SmallInt;
+begin
+  if lbl = 'RESTART' then
+    LabelPosition := 0
+  else if (lbl = 'END') and IniPresent then
+    LabelPosition := Board.Stats[i].DataLen
+  else
+    LabelPosition := LabelFind(i, lbl, ':', False);
+end;
+
+function ScriptSend(target: SmallInt; const text: String; ignoreLock: Boolean): Boolean;
+var
+  sender, i, last, pos: SmallInt;
+  specific: Boolean;
+  name, lbl: String;
+begin
+  ScriptSend := False;
+  specific := target < 0;
+  sender := Abs(target);
+  SplitTarget(text, name, lbl);
+  i := FirstAddressee(sender, specific, name);
+  if name = '' then
+    last := i
+  else
+    last := Board.StatCount;
+  while (i <= last) and (i <= Board.StatCount) do
+  begin
+    if (name = '') or Addressed(i, sender, name) then
+    begin
+      pos := LabelPosition(i, lbl);
+      if (pos >= 0) and ((Board.Stats[i].P2 = 0) or ignoreLock or
+         ((i = sender) and not specific)) then
+      begin
+        Board.Stats[i].DataPos := pos;
+        if i = sender then
+          ScriptSend := True;
+      end;
+    end;
+    Inc(i);
+  end;
+end;
+
+procedure LabelsChange(sender: SmallInt; const text: String; count: SmallInt; fromCh, toCh: Char);
+var
+  name, lbl: String;
+  n, i, last, pos: SmallInt;
+  found: Boolean;
+begin
+  SplitTarget(text, name, lbl);
+  for n := 1 to Abs(count) do
+  begin
+    found := False;
+    i := FirstAddressee(sender, False, name);
+    if name = '' then
+      last := i
+    else
+      last := Board.StatCount;
+    while (i <= last) and (i <= Board.StatCount) do
+    begin
+      if (name = '') or Addressed(i, sender, name) then
+      begin
+        pos := LabelFind(i, lbl, fromCh, count < 0);
+        if pos >= 0 then
+        begin
+          PByteArray(Board.Stats[i].Data)^[pos] := Ord(toCh);
+          found := True;
+        end;
+      end;
+      Inc(i);
+    end;
+    if not found then
+      Break;
+  end;
+end;
+
+end.

@@ -1,0 +1,341 @@
+{ The state of the script being run and the primitives every command reads
+  its program with: characters, words, values and the rest of a line.  The
+  primitives never read outside the program: at its end (or once it has
+  ended) every character is 0 and the position stays put, which is what
+  stops a script that runs off its last byte.  Also the script reference
+  stack, which keeps track of the running stats while stats are removed
+  under them, and the error report of a running script. }
+unit ScriptRead;
+
+{$mode fpc}
+
+interface
+
+uses Records;
+
+const
+  WordMax = 20;
+  RefDepth = 4;
+  FunctionTitle = '%%Function';
+
+type
+  TScriptWord = String[WordMax];
+
+  { What a running script keeps between the commands of one run. }
+  TScriptState = record
+    Word: TScriptWord;
+    Ch: Char;
+    Value: SmallInt;
+    Ops: SmallInt;
+    InFunction: Boolean;
+    StopTick, Retry, Ended, Die: Boolean;
+    DieDirect: Boolean;           { the replacement is written with TilePut }
+    DieItem: Boolean;             { the player moves onto the cell }
+    Replacement: TTile;
+    Under: Boolean;               { the last direction asked for the tile below }
+  end;
+
+var
+  Run: TScriptState;
+  { The result of a script function (set by END). }
+  FunctionResult: SmallInt;
+
+{ --- the reference stack --- }
+procedure RefPush(index: SmallInt);
+procedure RefPop;
+{ The stat of the innermost run, -1 once it was removed. }
+function RefIndex: SmallInt;
+{ The innermost run's stat record (a scratch record once it was removed). }
+function Me: PStat;
+procedure RefStatRemoved(index: SmallInt);
+
+{ --- reading --- }
+procedure ReadChar;
+procedure ReadWord;
+{ Reads a value into Run.Value (NoValue when none). }
+procedure ReadValue;
+function ReadRestOfLine: String;
+{ The next word, leaving the position and the current word as they were. }
+function PeekWord: TScriptWord;
+{ Steps back over the character just read, so it is read again. }
+procedure Unread;
+{ How many more runs the reference stack has room for. }
+function RefRoom: SmallInt;
+{ Skips to just after the next carriage return (or the end). }
+procedure SkipLine;
+{ Skips blanks without consuming what follows them. }
+procedure SkipBlanks;
+function IsWordChar(c: Char): Boolean;
+
+{ Reports a script error: the script stops unless the world turned error
+  messages off. }
+procedure ScriptError(const text: String);
+
+type
+  { Evaluates a word that is not a number, TRUE, FALSE or RANDOM; true when
+    it named a value.  The script extensions install their variables here. }
+  TValueHook = function(const w: String; var v: SmallInt): Boolean;
+  { Opens the inspection window for a script error in debug mode. }
+  TInspectHook = procedure(index: SmallInt; const title: String);
+
+var
+  OnValueWord: TValueHook;
+  OnErrorInspect: TInspectHook;
+
+implementation
+
+uses IniFile, CfgSyntax, Overrides, MsgLine, Sound, Music, GameState;
+
+var
+  RefStat: array[1..RefDepth] of SmallInt;
+  RefTop: SmallInt;
+  Scratch: TStat;
+
+procedure RefPush(index: SmallInt);
+begin
+  if RefTop >= RefDepth then
+    RunError(202);              { deeper nesting is not supported }
+  Inc(RefTop);
+  RefStat[RefTop] := index;
+end;
+
+procedure RefPop;
+begin
+  if RefTop > 0 then
+    Dec(RefTop);
+end;
+
+function RefRoom: SmallInt;
+begin
+  RefRoom := RefDepth - RefTop;
+end;
+
+function RefIndex: SmallInt;
+begin
+  if RefTop = 0 then
+    RefIndex := -1
+  else
+    RefIndex := RefStat[RefTop];
+end;
+
+function Me: PStat;
+var
+  i: SmallInt;
+begin
+  i := RefIndex;
+  if (i >= 0) and (i <= Board.StatCount) then
+    Me := @Board.Stats[i]
+  else
+    Me := @Scratch;
+end;
+
+procedure RefStatRemoved(index: SmallInt);
+var
+  k: SmallInt;
+begin
+  for k := 1 to RefTop do
+    if RefStat[k] = index then
+    begin
+      RefStat[k] := -1;
+      { the removed stat's script may already be freed: the run reads an
+        empty program from here on and ends }
+      Scratch := Board.Stats[index];
+      Scratch.Data := nil;
+      Scratch.DataLen := 0;
+      Scratch.DataPos := -1;
+    end
+    else if RefStat[k] > index then
+      Dec(RefStat[k]);
+end;
+
+procedure ReadChar;
+var
+  s: PStat;
+begin
+  s := Me;
+  if (s^.DataPos < 0) or (s^.DataPos >= s^.DataLen) or (s^.Data = nil) then
+    Run.Ch := #0
+  else
+  begin
+    Run.Ch := Chr(PByteArray(s^.Data)^[s^.DataPos]);
+    Inc(s^.DataPos);
+  end;
+end;
+
+procedure Unread;
+var
+  s: PStat;
+begin
+  s := Me;
+  if (s^.DataPos > 0) and (Run.Ch <> #0) then
+    Dec(s^.DataPos);
+end;
+
+function IsWordChar(c: Char): Boolean;
+begin
+  IsWordChar := c in ['A'..'Z', 'a'..'z', '0'..'9', '_'];
+end;
+
+procedure SkipBlanks;
+begin
+  repeat
+    ReadChar;
+  until Run.Ch <> ' ';
+  Unread;
+end;
+
+{ Collects a word of letters, digits and `extra`; "^" becomes the stat's
+  array index. }
+procedure Collect(const extra: String);
+var
+  w: String;
+begin
+  w := '';
+  repeat
+    ReadChar;
+  until Run.Ch <> ' ';
+  while IsWordChar(Run.Ch) or ((Run.Ch <> #0) and (Pos(Run.Ch, extra) > 0)) do
+  begin
+    if Run.Ch = '^' then
+      w := w + NumStr(Me^.ArrayIndex)
+    else
+      w := w + UpCase(Run.Ch);
+    if Length(w) > WordMax then
+      w[0] := Chr(WordMax);
+    ReadChar;
+  end;
+  Unread;
+  Run.Word := w;
+end;
+
+procedure ReadWord;
+begin
+  Collect(':-^\.');
+end;
+
+function AllDigits(const w: String): Boolean;
+var
+  i: SmallInt;
+begin
+  AllDigits := False;
+  for i := 1 to Length(w) do
+    if not (w[i] in ['0'..'9', '-']) then
+      Exit;
+  AllDigits := (w <> '') and (w <> '-');
+end;
+
+procedure ReadValue;
+var
+  a, b: SmallInt;
+  n: LongInt;
+  code: Word;
+  w: String;
+begin
+  Collect('-^._');
+  Run.Value := NoValue;
+  w := Run.Word;
+  if w = '' then
+    Exit;
+  if AllDigits(w) then
+  begin
+    Val(w, n, code);
+    if (code = 0) and (n >= -32768) and (n <= 32767) then
+      Run.Value := n
+    else if code = 0 then
+      Run.Value := SmallInt(Word(n and $FFFF));
+  end
+  else if (w = 'RANDOM') and IniPresent then
+  begin
+    ReadValue;
+    a := Run.Value;
+    ReadValue;
+    b := Run.Value;
+    Run.Value := NoValue;
+    if (a <> NoValue) and (b <> NoValue) then
+    begin
+      if a > b then
+      begin
+        n := a;
+        a := b;
+        b := n;
+      end;
+      n := LongInt(b) - a + 1;
+      Run.Value := a + Random(n);
+    end;
+    Run.Word := w;
+  end
+  else if w = 'TRUE' then
+    Run.Value := 1
+  else if w = 'FALSE' then
+    Run.Value := 0
+  else if Assigned(OnValueWord) and OnValueWord(w, a) then
+    Run.Value := a
+  else
+  begin
+    a := ColorFromText(w, RefIndex);
+    if a <> NoColor then
+      Run.Value := a;
+  end;
+end;
+
+function ReadRestOfLine: String;
+var
+  s: String;
+begin
+  s := '';
+  ReadChar;
+  while (Run.Ch <> #0) and (Run.Ch <> #13) do
+  begin
+    if (Run.Ch = '^') and (Me^.ArrayIndex <> 0) then
+      s := Copy(s + NumStr(Me^.ArrayIndex), 1, 255)
+    else if Length(s) < 255 then
+      s := s + Run.Ch;
+    ReadChar;
+  end;
+  ReadRestOfLine := s;
+end;
+
+function PeekWord: TScriptWord;
+var
+  pos: SmallInt;
+  kept: TScriptWord;
+  ch: Char;
+begin
+  pos := Me^.DataPos;
+  kept := Run.Word;
+  ch := Run.Ch;
+  ReadWord;
+  PeekWord := Run.Word;
+  Me^.DataPos := pos;
+  Run.Word := kept;
+  Run.Ch := ch;
+end;
+
+procedure SkipLine;
+begin
+  repeat
+    ReadChar;
+  until (Run.Ch = #0) or (Run.Ch = #13);
+end;
+
+procedure ScriptError(const text: String);
+begin
+  if DebugMode and Assigned(OnErrorInspect) then
+  begin
+    SoundQueueAdd(5, MusicParse(MessageText(MsgErrorSnd)));
+    OnErrorInspect(RefIndex, MessageText(MsgErrorMsg) + text);
+  end
+  else
+  begin
+    if MessageText(MsgErrorMsg) = '' then
+      Exit;                     { the world has silenced script errors }
+    MessageShow(200, MessageText(MsgErrorMsg) + text);
+    SoundQueueAdd(5, MusicParse(MessageText(MsgErrorSnd)));
+  end;
+  Me^.DataPos := -1;
+  Run.Ended := True;
+  Run.Retry := False;
+  Run.Ch := #0;
+end;
+
+end.
