@@ -48,18 +48,24 @@ void developer_warning(machine_state *m, const char *title, const char *text) {
 }
 
 // Opens the located file; a link swapped in since it was located is refused.
+// Only a regular file is ever opened: a named pipe or a device would block
+// the executor (with the machine held) in open() or read(), so what is not
+// a regular file is refused before opening, and the open itself never waits
+// (for something swapped in meanwhile).
 int open_located(const char *real, bool create, int access) {
-  int flags = O_NOFOLLOW | O_CLOEXEC;
+  struct stat st;
+  if (stat(real, &st) == 0 && !S_ISREG(st.st_mode)) return -1;
+  int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
   else flags |= access ? O_RDWR : O_RDONLY;
   int fd = open(real, flags, 0666);
   // A write-protected file opened for reading and writing is still read
   // (writes to it then fail), as DOSBox does: the run-time opens files for
   // both unless told otherwise.
-  if (fd < 0 && !create && access && (errno == EACCES || errno == EROFS)) fd = open(real, O_NOFOLLOW | O_CLOEXEC | O_RDONLY);
+  if (fd < 0 && !create && access && (errno == EACCES || errno == EROFS))
+    fd = open(real, O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_RDONLY);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
@@ -74,13 +80,28 @@ int errno_to_dos(int e) {
   }
 }
 
-// Locates an existing DOS name for delete and rename.
-int locate_existing(machine_state *m, const char *dos_name, char *real) {
+// The directory entry an existing DOS name stands for, for delete and
+// rename, which act on the entry itself and not on what a symbolic link
+// leads to: `entry` is the name in its directory (links on the way there
+// followed), `target` where the entry leads (itself unless it is a link).
+// A link is only visible when it leads to a place inside, and so is the
+// entry's directory.
+int locate_entry(machine_state *m, const char *dos_name, char *entry, char *target) {
   dos_mapped_path mp;
   if (int err = dos_map_path(m, dos_name, &mp)) return err;
+  if (mp.rel[0] == 0) return DOS_ERR_ACCESS_DENIED;  // the root itself
   bool exists;
-  if (int err = dos_locate(m, mp.host, real, &exists)) return err;
-  return exists ? 0 : DOS_ERR_FILE_NOT_FOUND;
+  if (int err = dos_locate(m, mp.host, target, &exists)) return err;
+  if (!exists) return DOS_ERR_FILE_NOT_FOUND;
+  const char *slash = std::strrchr(mp.host, '/');
+  char parent[DOS_HOST_PATH_MAX], dir[DOS_HOST_PATH_MAX];
+  size_t plen = size_t(slash - mp.host);
+  std::memcpy(parent, mp.host, plen);
+  parent[plen] = 0;
+  if (int err = dos_locate(m, parent, dir, &exists)) return err;
+  if (!exists) return DOS_ERR_PATH_NOT_FOUND;
+  if (std::snprintf(entry, DOS_HOST_PATH_MAX, "%s/%s", dir, slash + 1) >= DOS_HOST_PATH_MAX) return DOS_ERR_FILE_NOT_FOUND;
+  return 0;
 }
 
 void copy_out(machine_state *m, uint32_t linear, const uint8_t *bytes, int32_t n) {
@@ -236,28 +257,32 @@ int dos_seek(machine_state *m, int handle, int32_t offset, int whence, uint32_t 
 }
 
 int dos_delete(machine_state *m, const char *dos_name) {
-  char real[DOS_HOST_PATH_MAX];
-  if (int err = locate_existing(m, dos_name, real)) return err;
+  char entry[DOS_HOST_PATH_MAX], target[DOS_HOST_PATH_MAX];
+  if (int err = locate_entry(m, dos_name, entry, target)) return err;
   struct stat st;
-  if (stat(real, &st) != 0) return DOS_ERR_FILE_NOT_FOUND;
+  if (stat(target, &st) != 0) return DOS_ERR_FILE_NOT_FOUND;
   if (!S_ISREG(st.st_mode)) return DOS_ERR_ACCESS_DENIED;
-  if (unlink(real) != 0) return errno_to_dos(errno);
+  if (unlink(entry) != 0) return errno_to_dos(errno);
   return 0;
 }
 
 int dos_rename(machine_state *m, const char *from, const char *to) {
-  char real_from[DOS_HOST_PATH_MAX], real_to[DOS_HOST_PATH_MAX];
-  if (int err = locate_existing(m, from, real_from)) return err;
+  char entry_from[DOS_HOST_PATH_MAX], target[DOS_HOST_PATH_MAX], real_to[DOS_HOST_PATH_MAX];
+  if (int err = locate_entry(m, from, entry_from, target)) return err;
   dos_mapped_path mp;
   if (dos_map_path(m, to, &mp)) return DOS_ERR_ACCESS_DENIED;
   bool exists;
   if (int err = dos_locate(m, mp.host, real_to, &exists)) return err == DOS_ERR_PATH_NOT_FOUND ? err : DOS_ERR_ACCESS_DENIED;
   if (exists) {
-    // The new name may only be the old file itself (names match regardless of case).
+    // The new name may only be the old entry itself (names match regardless
+    // of case); another name that leads to the same file is still taken.
+    char entry_to[DOS_HOST_PATH_MAX];
     struct stat a, b;
-    bool same = stat(real_from, &a) == 0 && stat(real_to, &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+    bool same = locate_entry(m, to, entry_to, real_to) == 0 && lstat(entry_from, &a) == 0 &&
+                lstat(entry_to, &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
     return same ? 0 : DOS_ERR_ACCESS_DENIED;
   }
+  const char *real_from = entry_from;
   if (renameat2(AT_FDCWD, real_from, AT_FDCWD, real_to, RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST) return DOS_ERR_ACCESS_DENIED;
     if (errno != EINVAL && errno != ENOSYS) return errno_to_dos(errno);

@@ -72,6 +72,7 @@ int dos_find_first(machine_state *m, const char *pattern, uint16_t attributes) {
     if (dos_locate(m, host, real, &exists) || !exists) continue;  // leads outside
     struct stat st;
     if (stat(host, &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // a pipe or device is no file to open
     dos_find_record r{};
     r.attribute = S_ISDIR(st.st_mode) ? DOS_ATTR_DIRECTORY : 0;
     if (r.attribute == DOS_ATTR_DIRECTORY && !(attributes & DOS_ATTR_DIRECTORY)) continue;

@@ -92,6 +92,25 @@ void resolve_component(const machine_state *m, char *rel, size_t start, size_t n
   closedir(dir);
 }
 
+// Whether a component of `host` below the host directory is a symbolic
+// link that leads outside or nowhere. Everything behind such a link fails
+// alike, so that no answer tells a program what lies outside.
+bool behind_foreign_link(const machine_state *m, const char *host) {
+  size_t base = std::strlen(m->dev.dos.host_base_dir);
+  size_t n = std::strlen(host);
+  if (n <= base) return false;
+  char prefix[DOS_HOST_PATH_MAX], real[PATH_MAX];
+  for (size_t end = base + 1; end <= n; end++) {
+    if (end < n && host[end] != '/') continue;
+    std::memcpy(prefix, host, end);
+    prefix[end] = 0;
+    struct stat st;
+    if (lstat(prefix, &st) != 0) return false;  // missing inside: an honest "path not found"
+    if (S_ISLNK(st.st_mode) && (!realpath(prefix, real) || !inside_base(m, real))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void dos_resolve_case(const machine_state *m, char *rel, bool whole_path) {
@@ -148,7 +167,7 @@ int dos_locate(const machine_state *m, const char *host, char *real, bool *exist
   std::memcpy(parent, host, plen);
   parent[plen] = 0;
   if (plen == 0) std::strcpy(parent, "/");
-  if (!realpath(parent, buf)) return DOS_ERR_PATH_NOT_FOUND;
+  if (!realpath(parent, buf)) return behind_foreign_link(m, parent) ? DOS_ERR_FILE_NOT_FOUND : DOS_ERR_PATH_NOT_FOUND;
   if (!inside_base(m, buf)) return DOS_ERR_FILE_NOT_FOUND;
   struct stat dst;
   if (stat(buf, &dst) != 0 || !S_ISDIR(dst.st_mode)) return DOS_ERR_PATH_NOT_FOUND;

@@ -1,10 +1,14 @@
 // DOS file services on the host directory: opening by any spelling, the
 // sandbox, reads and writes, handles, truncation, seeking, delete, rename.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/pc/dos_files.h"
@@ -159,6 +163,126 @@ TEST(DosSandbox, LinksThatStayInsideAreFollowed) {
   uint16_t h = must_open(t, 0x3C00, "ALIAS\\NEW.TXT");
   close_handle(t, h);
   EXPECT_TRUE(t.exists("real/NEW.TXT"));
+}
+
+// INT 21h AH=41h (delete, name) or 56h (rename, name to name2); 0 or the DOS error.
+int name_call(pc_test_machine &t, uint16_t ax, const std::string &name, const std::string &name2 = "") {
+  t.put_string(TEST_DATA_SEG, NAME_OFF, name);
+  t.put_string(TEST_DATA_SEG, NAME2_OFF, name2);
+  t->sregs[SREG_DS] = t->sregs[SREG_ES] = TEST_DATA_SEG;
+  t->regs[REG_DX] = NAME_OFF;
+  t->regs[REG_DI] = NAME2_OFF;
+  t.dos(ax);
+  return t.carry() ? int(t.ax()) : 0;
+}
+
+bool is_link(pc_test_machine &t, const std::string &name) {
+  struct stat st;
+  return lstat(t.path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A saved game that is a link into a folder: delete and rename act on the
+// link, so the engine's save (write NAME.$$$, NAME.SAV aside to NAME.$$B,
+// NAME.$$$ to NAME.SAV, erase NAME.$$B) replaces the link with the new game
+// and never moves or erases the file it led to, however often it runs.
+TEST(DosLinks, DeleteAndRenameActOnTheLinkNotOnItsFile) {
+  pc_test_machine t;
+  t.make_dir("saves");
+  t.write_file("saves/GAME.SAV", "real");
+  ASSERT_EQ(symlink("saves/GAME.SAV", t.path("GAME.SAV").c_str()), 0);
+  for (const char *game : {"first", "second"}) {
+    uint16_t h = must_open(t, 0x3C00, "GAME.$$$");
+    write_bytes(t, h, game);
+    close_handle(t, h);
+    EXPECT_EQ(name_call(t, 0x5600, "GAME.SAV", "GAME.$$B"), 0) << game;
+    EXPECT_EQ(name_call(t, 0x5600, "GAME.$$$", "GAME.SAV"), 0) << game;
+    EXPECT_EQ(name_call(t, 0x4100, "GAME.$$B"), 0) << game;
+    EXPECT_EQ(t.read_file("GAME.SAV"), game);
+    EXPECT_EQ(t.read_file("saves/GAME.SAV"), "real") << game;
+    EXPECT_FALSE(t.exists("GAME.$$B")) << game;
+  }
+  // One step at a time: what each call does to a link and to its file.
+  t.make_dir("dir");
+  ASSERT_EQ(symlink("saves/GAME.SAV", t.path("LINK.SAV").c_str()), 0);
+  ASSERT_EQ(symlink("dir", t.path("DIRLINK").c_str()), 0);
+  EXPECT_EQ(name_call(t, 0x5600, "LINK.SAV", "MOVED.SAV"), 0);
+  EXPECT_TRUE(is_link(t, "MOVED.SAV"));
+  EXPECT_FALSE(is_link(t, "LINK.SAV"));
+  EXPECT_EQ(t.read_file("MOVED.SAV"), "real");
+  EXPECT_EQ(name_call(t, 0x5600, "MOVED.SAV", "moved.sav"), 0);  // itself
+  // Another name for the same file is not the file's own name: taken.
+  EXPECT_EQ(name_call(t, 0x5600, "SAVES\\GAME.SAV", "MOVED.SAV"), 5);
+  EXPECT_EQ(t.read_file("saves/GAME.SAV"), "real");
+  EXPECT_EQ(name_call(t, 0x4100, "DIRLINK"), 5);  // leads to a folder
+  EXPECT_TRUE(is_link(t, "DIRLINK"));
+  EXPECT_EQ(name_call(t, 0x4100, "MOVED.SAV"), 0);
+  EXPECT_FALSE(is_link(t, "MOVED.SAV"));
+  EXPECT_EQ(t.read_file("saves/GAME.SAV"), "real");
+}
+
+// Behind a link that leads outside (or nowhere) every call fails with the
+// same code, whether or not the place it names exists out there: a
+// program learns nothing about the outside.
+TEST(DosSandbox, EveryFailureBehindALinkOutsideLooksTheSame) {
+  pc_test_machine t;
+  ASSERT_EQ(mkdir((t.outside + "/SUB").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(t.outside.c_str(), t.path("OUT").c_str()), 0);
+  ASSERT_EQ(symlink((t.outside + "/GONE").c_str(), t.path("GONE").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", t.path("NOWHERE").c_str()), 0);
+  t.write_file("MINE.TXT", "mine");
+  const char *names[] = {"OUT\\NEW.TXT", "OUT\\SUB\\NEW.TXT", "OUT\\NODIR\\NEW.TXT", "GONE\\NEW.TXT",
+                         "GONE\\A\\NEW.TXT", "NOWHERE\\NEW.TXT", "OUT\\SUB"};
+  for (const char *name : names) {
+    bool carry;
+    EXPECT_EQ(open_name(t, 0x3D00, name, &carry), 2) << "open " << name;
+    EXPECT_EQ(open_name(t, 0x3C00, name, &carry), 2) << "create " << name;
+    EXPECT_EQ(name_call(t, 0x4100, name), 2) << "delete " << name;
+    EXPECT_EQ(name_call(t, 0x5600, name, "X.TXT"), 2) << "rename from " << name;
+    EXPECT_EQ(name_call(t, 0x5600, "MINE.TXT", name), 5) << "rename to " << name;
+  }
+  EXPECT_EQ(t.read_file("MINE.TXT"), "mine");
+  // Inside, a missing folder is still told apart from a missing file.
+  bool carry;
+  EXPECT_EQ(open_name(t, 0x3C00, "NODIR\\NEW.TXT", &carry), 3);
+  EXPECT_EQ(name_call(t, 0x5600, "MINE.TXT", "NODIR\\NEW.TXT"), 3);
+}
+
+// A named pipe in C: is no file: every call on it answers at once (an open
+// that waited for a writer would hold the machine, and nothing could end
+// the program), it is not listed, and it is not removed.
+TEST(DosOpen, NamedPipesAreRefusedWithoutWaiting) {
+  pc_test_machine t;
+  ASSERT_EQ(mkfifo(t.path("PIPE.SAV").c_str(), 0644), 0);
+  std::atomic<bool> done{false};
+  std::vector<int> answers;
+  std::thread caller([&] {
+    for (uint16_t ax : {uint16_t(0x3D00), uint16_t(0x3D01), uint16_t(0x3D02), uint16_t(0x3C00)}) {
+      bool carry;
+      answers.push_back(open_name(t, ax, "PIPE.SAV", &carry) * (carry ? 1 : -1));
+    }
+    answers.push_back(name_call(t, 0x4100, "PIPE.SAV"));
+    t.put_string(TEST_DATA_SEG, NAME_OFF, "*.SAV");
+    t->regs[REG_DX] = NAME_OFF;
+    t->regs[REG_CX] = 0;
+    t.dos(0x4E00);
+    answers.push_back(t.carry() ? t.ax() : 0);
+    done = true;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!done) {
+    ADD_FAILURE() << "a call on the pipe waits";
+    // Let every waiting open through, so that the test can end.
+    while (!done) {
+      int r = open(t.path("PIPE.SAV").c_str(), O_RDWR | O_NONBLOCK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (r >= 0) close(r);
+    }
+  }
+  caller.join();
+  EXPECT_EQ(answers, (std::vector<int>{2, 2, 2, 2, 5, 18}));  // open and create: not found; delete: denied; no match
+  struct stat st;
+  EXPECT_TRUE(lstat(t.path("PIPE.SAV").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 TEST(DosOpen, ModesCreateTruncateAndRefuseWrites) {
