@@ -1,11 +1,14 @@
 // kratool: the world toolkit's command line.
 //   kratool build WORLD.krt [-o OUT]   text form → .KRA (or .SAV)
 //   kratool dump FILE [-o OUT.krt]     .KRA or .SAV → text form
+//   kratool elements [--markdown]      the element table for authors
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/format/world_io.h"
+#include "tools/kratool/commands.h"
 #include "tools/text/world_text.h"
 
 namespace {
@@ -13,6 +16,7 @@ namespace {
 const char USAGE[] =
     "usage: kratool build WORLD.krt [-o OUT.KRA]   compile a world text into a world file\n"
     "       kratool dump FILE.KRA|FILE.SAV [-o OUT.krt]   write a world or saved game as text\n"
+    "       kratool elements [--markdown]   list every element with its number, look and fields\n"
     "Without -o, build writes next to its input (.KRA, or .SAV for a text with a saved-game\n"
     "section) and dump writes to standard output.\n";
 
@@ -85,6 +89,8 @@ int main(int argc, char **argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
+  if (argc >= 2 && !std::strcmp(argv[1], "elements"))
+    return command_elements(std::vector<std::string>(argv + 2, argv + argc));
   std::string out;
   bool ok = argc == 3 || (argc == 5 && !std::strcmp(argv[3], "-o"));
   if (ok && argc == 5) out = argv[4];

@@ -22,6 +22,10 @@ std::string show_char(uint32_t cp) {
   return s + "'";
 }
 
+struct stat_build;
+bool apply_stat_entry(parse_context &c, const source_entry &e, stat_build &sb);
+bool check_legend_fields(parse_context &c, const kra_tile &tile, const std::vector<source_entry> &fields);
+
 bool parse_legend_line(parse_context &c, const source_legend &l, legend_item &item) {
   text_tokens tok;
   std::string err;
@@ -42,7 +46,7 @@ bool parse_legend_line(parse_context &c, const source_legend &l, legend_item &it
   }
   if (tok.has_string && !string_used) return c.fail(l.line, "the string on this legend line belongs to no field");
   item.line = l.line;
-  return true;
+  return check_legend_fields(c, item.tile, item.fields);
 }
 
 bool build_legend(parse_context &c, const std::vector<source_legend> &world_legend,
@@ -127,8 +131,11 @@ bool apply_board_entry(parse_context &c, const source_entry &e, kra_board &b, bo
     if (e.key == f.key)
       return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) && ((info.*f.member = static_cast<int16_t>(v)), true);
   for (int d = 0; d < 4; d++) {
+    if (e.key == std::string(NEIGHBOR_KEYS[d]) + "-raw")  // any byte, a board the world lacks included
+      return value_number(c, e.line, e.key, e.rest, 0, 255, v) &&
+             ((info.neighbors[static_cast<size_t>(d)] = static_cast<uint8_t>(v)), true);
     if (e.key != NEIGHBOR_KEYS[d]) continue;
-    if (!value_board(c, e.line, e.rest, 0, 255, v)) return false;
+    if (!value_board(c, e.line, e.key, e.rest, 0, 255, true, v)) return false;
     if (v == 0 && e.rest.find('"') != std::string::npos)  // 0 is "no neighbour", so board 0 cannot be one
       return c.fail(e.line, e.key + ": board 0 cannot be a neighbour (0 means none)");
     info.neighbors[static_cast<size_t>(d)] = static_cast<uint8_t>(v);
@@ -159,7 +166,11 @@ bool apply_board_entry(parse_context &c, const source_entry &e, kra_board &b, bo
     auto_stats = e.rest == "auto";
     return true;
   }
-  return c.fail(e.line, "unknown board setting \"" + e.key + "\"");
+  std::vector<std::string> keys = {"name", "message", "start", "runs", "trailing", "stats", "patch", "cut"};
+  for (const auto &f : BOARD_U8) keys.push_back(f.key);
+  for (const auto &f : BOARD_I16) keys.push_back(f.key);
+  for (const char *k : NEIGHBOR_KEYS) keys.push_back(k);
+  return c.fail(e.line, "unknown board setting \"" + e.key + "\"" + did_you_mean(e.key, keys));
 }
 
 // A field that names another stat by the cell it stands on, resolved once
@@ -215,8 +226,15 @@ bool apply_stat_entry(parse_context &c, const source_entry &e, stat_build &sb) {
   if (numbered_key(e.key, "obj", 1, 4, n))
     return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) &&
            ((s.obj_vars[static_cast<size_t>(n - 1)] = static_cast<int16_t>(v)), true);
-  if (e.key == "char") return value_number(c, e.line, e.key, e.rest, 0, 255, v) && ((s.p1 = static_cast<uint8_t>(v)), true);
-  if (e.key == "to") return value_board(c, e.line, e.rest, 0, 255, v) && ((s.p3 = static_cast<uint8_t>(v)), true);
+  if (e.key == "char") {
+    std::string w = trim(e.rest);
+    if (!parse_number(w, v) || v < 0 || v > 255)
+      return c.fail(e.line, "char: " + w + " is not a character; write one in single quotes, such as '\xe2\x98\xba', or a number 0..255");
+    s.p1 = static_cast<uint8_t>(v);
+    return true;
+  }
+  if (e.key == "to")
+    return value_board(c, e.line, e.key, e.rest, 0, 255, true, v) && ((s.p3 = static_cast<uint8_t>(v)), true);
   if (e.key == "step") {
     if (!value_pair(c, e.line, e.key, e.rest, -32768, 32767, a, v)) return false;
     s.step_x = static_cast<int16_t>(a);
@@ -247,7 +265,21 @@ bool apply_stat_entry(parse_context &c, const source_entry &e, stat_build &sb) {
     sb.has_script = true;
     return value_string(c, e.line, e.rest, name) && read_script_file(c, e.line, name, s.script);
   }
-  return c.fail(e.line, "unknown stat field \"" + e.key + "\"");
+  std::vector<std::string> keys = {"char", "to", "step", "under", "shares", "script-file"};
+  for (const auto &f : STAT_I16) keys.push_back(f.key);
+  for (const auto &f : STAT_U8) keys.push_back(f.key);
+  for (int i = 1; i <= 4; i++) keys.push_back("obj" + std::to_string(i));
+  return c.fail(e.line, "unknown stat field \"" + e.key + "\"" + did_you_mean(e.key, keys));
+}
+
+// A legend line's stat fields are read at once, so that a mistake shows at
+// its line even when no stat ends up taking them.
+bool check_legend_fields(parse_context &c, const kra_tile &tile, const std::vector<source_entry> &fields) {
+  stat_build sb;
+  sb.s = element_stat_template(tile.element);
+  for (const source_entry &e : fields)
+    if (!apply_stat_entry(c, e, sb)) return false;
+  return true;
 }
 
 bool heredoc_script(parse_context &c, const source_stat &st, stat_build &sb) {

@@ -1,5 +1,7 @@
 #include "tools/text/text_names.h"
 
+#include <algorithm>
+
 #include "tools/format/elements.h"
 #include "tools/text/text_lex.h"
 
@@ -45,4 +47,38 @@ int default_look(int element, int key_char) {
   if (element == KRA_EMPTY) return 0;
   const kra_element_def &d = element_default(element);
   return d.color ? d.color : 0x0F;
+}
+
+namespace {
+
+// Edits between two words, case ignored: insertions, deletions,
+// substitutions and swaps of neighbours each count one.
+size_t edit_distance(const std::string &a, const std::string &b) {
+  std::string x = upper(a), y = upper(b);
+  std::vector<std::vector<size_t>> d(x.size() + 1, std::vector<size_t>(y.size() + 1));
+  for (size_t i = 0; i <= x.size(); i++) d[i][0] = i;
+  for (size_t j = 0; j <= y.size(); j++) d[0][j] = j;
+  for (size_t i = 1; i <= x.size(); i++)
+    for (size_t j = 1; j <= y.size(); j++) {
+      size_t cost = x[i - 1] == y[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[x.size()][y.size()];
+}
+
+}  // namespace
+
+std::string did_you_mean(const std::string &word, const std::vector<std::string> &candidates) {
+  size_t limit = word.size() <= 4 ? 1 : word.size() <= 8 ? 2 : 3;
+  std::string best;
+  size_t best_distance = limit + 1;
+  for (const std::string &c : candidates) {
+    size_t d = edit_distance(word, c);
+    if (d < best_distance) {
+      best_distance = d;
+      best = c;
+    }
+  }
+  return best.empty() ? "" : " (did you mean " + best + "?)";
 }

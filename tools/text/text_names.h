@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/format/world.h"
 
@@ -22,3 +23,6 @@ int stat_cell_element(const kra_board &board, int x, int y);
 int default_look(int element, int key_char);
 // "DEMO" for "worlds/demo.krt".
 std::string default_world_name(const std::string &path);
+// " (did you mean KEY?)" when one of the candidates is a likely misspelling
+// of `word` (letters swapped, one missing, extra or wrong), else "".
+std::string did_you_mean(const std::string &word, const std::vector<std::string> &candidates);

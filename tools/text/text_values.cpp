@@ -107,13 +107,20 @@ bool value_damage(parse_context &c, int line, const std::string &key, const std:
   return true;
 }
 
-bool value_board(parse_context &c, int line, const std::string &rest, long min, long max, long &out) {
+bool value_board(parse_context &c, int line, const std::string &key, const std::string &rest, long min, long max,
+                 bool must_exist, long &out) {
   text_tokens tok;
   std::string err;
   if (!tokenize(rest, tok, err)) return c.fail(line, err);
   if (!tok.has_string) {
     if (tok.words.size() != 1) return c.fail(line, "expected a board number or a board name in double quotes");
-    return in_range(c, line, "board", tok.words[0], min, max, out);
+    if (!in_range(c, line, "board", tok.words[0], min, max, out)) return false;
+    if (must_exist && out >= static_cast<long>(c.board_names.size()))
+      return c.fail(line, key + ": there is no board " + std::to_string(out) +
+                              (c.board_names.size() == 1 ? " (the world has only board 0)"
+                                                         : " (the world has boards 0.." +
+                                                               std::to_string(c.board_names.size() - 1) + ")"));
+    return true;
   }
   std::string name;
   if (!tok.words.empty() || !text_unescape(tok.string, name, err))
@@ -138,7 +145,13 @@ bool value_tile(parse_context &c, int line, const std::vector<std::string> &word
   int element = element_by_name(ew);
   long n;
   if (element < 0 && parse_number(ew, n) && n >= 0 && n <= 255) element = static_cast<int>(n);
-  if (element < 0) return c.fail(line, "\"" + ew + "\" is not an element name or number");
+  if (element < 0) {
+    std::vector<std::string> names;
+    for (int i = 0; i < KRA_ELEMENT_COUNT; i++) names.push_back(element_name(i));
+    std::string hint = did_you_mean(ew, names);
+    return c.fail(line, "\"" + ew + "\" is not an element name or number" +
+                            (hint.empty() ? " (kratool elements lists them)" : hint));
+  }
   pos++;
   out.element = static_cast<uint8_t>(element);
   size_t look_end = pos;

@@ -37,8 +37,10 @@ bool value_hex(parse_context &c, int line, const std::string &rest, std::vector<
 // (keep the first N bytes; a negative N drops the last -N).
 bool damage_key(const std::string &key);
 bool value_damage(parse_context &c, int line, const std::string &key, const std::string &rest, kra_damage &out);
-// A board by number (min..max) or by its unique name in double quotes.
-bool value_board(parse_context &c, int line, const std::string &rest, long min, long max, long &out);
+// A board by number (min..max) or by its unique name in double quotes;
+// with `must_exist` a number must name one of the world's boards.
+bool value_board(parse_context &c, int line, const std::string &key, const std::string &rest, long min, long max,
+                 bool must_exist, long &out);
 
 // An element by name or number, then its look: a colour, or for text
 // elements the character.  Words containing "=" are left for stat fields.

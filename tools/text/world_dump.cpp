@@ -193,7 +193,7 @@ void dump_stat(writer &w, const kra_world &world, const kra_board &board, size_t
     if (s.*f.member != base.*f.member) w.number(in, f.key, s.*f.member);
   for (const auto &f : STAT_U8) {
     if (s.*f.member == base.*f.member) continue;
-    if (f.member == &kra_stat::p3 && element == KRA_PASSAGE)
+    if (f.member == &kra_stat::p3 && element == KRA_PASSAGE && s.p3 < world.boards.size())
       w.field(in, "to", board_reference(world, s.p3));
     else
       w.number(in, f.key, s.*f.member);
@@ -220,7 +220,10 @@ void dump_board(writer &w, const kra_world &world, size_t index) {
   for (const auto &f : BOARD_U8)
     if (info.*f.member != base.*f.member) w.number(in, f.key, info.*f.member);
   for (int d = 0; d < 4; d++)
-    if (info.neighbors[d]) w.field(in, NEIGHBOR_KEYS[d], board_reference(world, info.neighbors[d]));
+    if (info.neighbors[d] >= world.boards.size())  // a board the world lacks: kept as it is
+      w.number(in, std::string(NEIGHBOR_KEYS[d]) + "-raw", info.neighbors[d]);
+    else if (info.neighbors[d])
+      w.field(in, NEIGHBOR_KEYS[d], board_reference(world, info.neighbors[d]));
   int sx = b.stats.empty() ? 0 : b.stats[0].x, sy = b.stats.empty() ? 0 : b.stats[0].y;
   if (info.start_x != sx || info.start_y != sy)
     w.field(in, "start", std::to_string(info.start_x) + "," + std::to_string(info.start_y));

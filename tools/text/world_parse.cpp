@@ -30,7 +30,7 @@ bool apply_world_entry(parse_context &c, const source_entry &e, kra_world &w) {
     if ((part = pstring_key(e.key, "flag" + std::to_string(n))) != pstring_part::none)
       return value_pstring(c, e.line, part, e.rest, info.flags[static_cast<size_t>(n - 1)].raw);
   if (e.key == "start-board")
-    return value_board(c, e.line, e.rest, -32768, 32767, v) && ((info.current_board = static_cast<int16_t>(v)), true);
+    return value_board(c, e.line, e.key, e.rest, -32768, 32767, false, v) && ((info.current_board = static_cast<int16_t>(v)), true);
   for (const auto &f : WORLD_I16)
     if (e.key == f.key)
       return value_number(c, e.line, e.key, e.rest, -32768, 32767, v) && ((info.*f.member = static_cast<int16_t>(v)), true);

@@ -25,14 +25,68 @@ struct reader {
   }
   source_board *board() { return out.boards.empty() ? nullptr : &out.boards.back(); }
 
+  // Whether a line can be a row of this board's map: at most 60 characters,
+  // each a space or a map character of the legend lines read so far.
+  bool fits_legend(const std::string &row) {
+    size_t pos = 0;
+    int n = 0;
+    while (pos < row.size()) {
+      uint32_t cp = utf8_next(row, pos);
+      bool known = cp == ' ';
+      for (const source_legend &l : out.legend) known = known || l.ch == cp;
+      for (const source_legend &l : board()->legend) known = known || l.ch == cp;
+      if (!known || ++n > 60) return false;
+    }
+    return true;
+  }
+
+  // Whether a line reads as something other than a map row: a section, a
+  // legend line, a stat, text or script line, or a "key = value" entry.
+  static bool looks_like_entry(const std::string &raw) {
+    std::string t = trim(raw);
+    if (t.empty()) return false;
+    if (t == "map" || t == "world" || t == "saved-game" || t[0] == '\'') return true;
+    for (const char *word : {"board", "stat", "text", "script"})
+      if (starts_word(t, word)) return true;
+    std::string key, rest;
+    if (!split_key(t, key, rest) || key.empty() || key[0] < 'a' || key[0] > 'z') return false;
+    for (char c : key)
+      if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '-' && c != ' ' && !(c >= 'A' && c <= 'Z'))
+        return false;
+    return true;
+  }
+
+  // A map is the 25 lines below "map".  A map that ends early (a line that
+  // is no row but reads as an entry, or the end of the text) and one that
+  // goes on (more lines of map characters, which would otherwise pass for
+  // comments or be unreadable) are both the author's mistake.
   bool read_map() {
     source_board *b = board();
     if (!b) return fail(i, "a map belongs to a board");
     if (b->has_map) return fail(i, "this board already has a map");
-    if (i + 25 >= lines.size()) return fail(i, "a map needs 25 rows below it");
     b->has_map = true;
     b->map_line = static_cast<int>(i + 1);
-    for (int r = 1; r <= 25; r++) b->rows.push_back(lines[i + static_cast<size_t>(r)]);
+    size_t first = i + 1;
+    int rows = 0;
+    while (rows < 25 && first + static_cast<size_t>(rows) < lines.size()) {
+      const std::string &row = lines[first + static_cast<size_t>(rows)];
+      if (!fits_legend(row) && looks_like_entry(row)) break;
+      rows++;
+    }
+    if (rows == 25) {
+      while (first + static_cast<size_t>(rows) < lines.size()) {
+        const std::string &more = lines[first + static_cast<size_t>(rows)];
+        std::string t = trim(more);
+        if (t.empty()) break;
+        bool comment_like = more[0] == '#' || (t[0] != '#' && !looks_like_entry(more));
+        if (!comment_like || !fits_legend(more)) break;
+        rows++;
+      }
+    }
+    if (rows != 25)
+      return fail(first < lines.size() ? first : i, "board " + std::to_string(out.boards.size() - 1) + ": the map has " + std::to_string(rows) +
+                             (rows == 1 ? " row" : " rows") + "; a board has 25");
+    for (int r = 0; r < 25; r++) b->rows.push_back(lines[first + static_cast<size_t>(r)]);
     i += 25;
     if (where == section::stat) where = section::board;
     return true;

@@ -215,9 +215,10 @@ TEST(TextDamage, PatchesAndCutsBreakTheWrittenBytesOnPurpose) {
   EXPECT_EQ(bytes.size(), KRA_HEADER_SIZE + 2u);  // a board of no bytes at all
 }
 
+// Every mistake an author can make in a world text, with the exact report.
 struct error_case {
   std::string text;
-  const char *message;  // expected inside "t.krt:LINE: message"
+  const char *message;  // "t.krt:LINE: message"
 };
 
 const std::string B = "board \"b\"\n";
@@ -225,36 +226,55 @@ const std::string B = "board \"b\"\n";
 const error_case ERRORS[] = {
     {B + "  'x' = LION\n" + map_of({"xy"}), "t.krt:4: 'y' (column 2) is not in the legend"},
     {B + map_of({std::string(61, ' ')}), "t.krt:3: the map row is longer than 60 characters"},
-    {B + "  map\n\n\n", "t.krt:2: a map needs 25 rows below it"},
-    {B + "  'x' = DRAGON\n", "t.krt:2: \"DRAGON\" is not an element name or number"},
-    {B + "  'x' = LION MAUVE\n", "t.krt:2: \"MAUVE\" is not a colour"},
+    {B + "  map\n\n\n", "t.krt:3: board 0: the map has 2 rows; a board has 25"},
+    {B + "  'x' = DRAGON\n", "t.krt:2: \"DRAGON\" is not an element name or number (kratool elements lists them)"},
+    {B + "  'x' = LION MAUVE\n", "t.krt:2: \"MAUVE\" is not a colour (a colour name or a number 0..255)"},
     {B + "  max-shots = 300\n", "t.krt:2: max-shots: 300 is outside 0..255"},
     {B + "  colour = 3\n", "t.krt:2: unknown board setting \"colour\""},
     {B + "  stat 1,1\n    speed = 3\n", "t.krt:3: unknown stat field \"speed\""},
     {B + "  'O' = OBJECT\n" + map_of({"OO"}) + "  stat 'O'\n",
-     "t.krt:29: 'O' appears 2 times on the map; place this stat by its position"},
+     "t.krt:29: 'O' appears 2 times on the map; place this stat by its position: stat x,y"},
     {B + "  north = \"Nowhere\"\n", "t.krt:2: no board is named \"Nowhere\""},
-    {B + "board \"b\"\nboard \"c\"\n  west = \"b\"\n", "t.krt:4: two boards are named \"b\""},
+    {B + "board \"b\"\nboard \"c\"\n  west = \"b\"\n", "t.krt:4: two boards are named \"b\": use the board's number"},
     {B + "  stat 1,1\n    script <<END\n#end\n", "t.krt:3: the script has no closing line \"END\""},
-    {B + "  message = \"5 \xe2\x82\xac\"\n", "is not a code page 437 character"},
+    {B + "  message = \"5 \xe2\x82\xac\"\n", "t.krt:2: \"\xe2\x82\xac\" is not a code page 437 character (write it as \\xHH)"},
     {B + "  'x' = LION\n  'x' = TIGER\n", "t.krt:3: 'x' is already in this legend (line 2)"},
-    {"ammo = 5\n", "t.krt:1: this line comes before any section"},
+    {"ammo = 5\n", "t.krt:1: this line comes before any section (world, board or saved-game)"},
     {"board \"" + std::string(51, 'n') + "\"\n", "t.krt:1: a board name holds at most 50 characters"},
     {"world\n  name = \"W\"\n", "t.krt: a world needs at least one board"},
-    {B + "  stats = listed\n  stat 1,1\n    shares = 2\n    script <<E\nE\n", "t.krt:4: a stat has its own script or shares one"},
+    {B + "  stats = listed\n  stat 1,1\n    shares = 2\n    script <<E\nE\n", "t.krt:4: a stat has its own script or shares one, not both"},
     {B + "  runs = 255 255\n", "t.krt:2: the runs cover 510 of 1500 cells"},
     {B + "  message = \"" + std::string(59, 'm') + "\"\n", "t.krt:2: the text has 59 characters; it holds at most 58"},
-    {B + "  this line is wrong\n", "t.krt:2: cannot read this line"},
+    {B + "  this line is wrong\n", "t.krt:2: cannot read this line (expected key = value)"},
     {"world\n  '#' = SOLID\n  ammo = lots\n" + B, "t.krt:3: ammo: \"lots\" is not a number"},
     {B + "saved-game\n  OTHER.NOTHING = 1\n", "t.krt:3: unknown saved-game setting \"OTHER.NOTHING\""},
-    {B + "  'L' = LION\n" + map_of({"L"}), "t.krt:1: the board has stats but no PLAYER cell for stat 0"},
+    {B + "  'L' = LION\n" + map_of({"L"}), "t.krt:1: the board has stats but no PLAYER cell for stat 0 (or write stats = listed)"},
     {B + "board \"c\"\n  south = \"b\"\n", "t.krt:3: south: board 0 cannot be a neighbour (0 means none)"},
     {B + "  cut = 200\n", "t.krt:1: the cut (200) is longer than the 157 bytes written"},
     {B + "  cut = 1\n  cut = 2\n", "t.krt:3: this record is already cut"},
     {B + "  patch = 156 00 00\n", "t.krt:1: a patch at offset 156 reaches past the 157 bytes written"},
-    {B + "  patch = 12\n", "t.krt:2: write a patch as: patch = OFFSET HH HH"},
-    {B + "  patch = 1 XY\n", "t.krt:2: expected bytes in hexadecimal"},
+    {B + "  patch = 12\n", "t.krt:2: write a patch as: patch = OFFSET HH HH \xe2\x80\xa6 (the bytes in hexadecimal)"},
+    {B + "  patch = 1 XY\n", "t.krt:2: expected bytes in hexadecimal (two digits each)"},
     {"world\n  cut = -5000\n" + B, "t.krt: the cut (-5000) is longer than the 671 bytes written"},
+    // Mistakes that used to pass unnoticed or be reported far from their cause.
+    {B + "  '#' = NORMAL\n" + map_of({"#"}) + "##\n##\n#\n#\n#\n  stat 1,1\n",
+     "t.krt:4: board 0: the map has 30 rows; a board has 25"},
+    {"board \"a\"\n" + map_of({}) + B + "  '#' = NORMAL\n  map\n#\n#\n  stat 1,1\n    p1 = 3\n",
+     "t.krt:31: board 1: the map has 2 rows; a board has 25"},
+    {B + "  '@' = PLAYER\n  map\n@\n\n", "t.krt:4: board 0: the map has 2 rows; a board has 25"},
+    {B + "  'L' = LION cycel=3\n", "t.krt:2: unknown stat field \"cycel\" (did you mean cycle?)"},
+    {B + "  'L' = LION p4=3\n", "t.krt:2: unknown stat field \"p4\" (did you mean p1?)"},
+    {B + "  nroth = 1\n", "t.krt:2: unknown board setting \"nroth\" (did you mean north?)"},
+    {B + "  'k' = KYE\n", "t.krt:2: \"KYE\" is not an element name or number (did you mean KEY?)"},
+    {B + "  'p' = PASSAGE to=7\n", "t.krt:2: to: there is no board 7 (the world has only board 0)"},
+    {B + "board \"c\"\n  west = 2\n", "t.krt:3: west: there is no board 2 (the world has boards 0..1)"},
+    {B + "  'O' = OBJECT char=300\n",
+     "t.krt:2: char: 300 is not a character; write one in single quotes, such as '\xe2\x98\xba', or a number 0..255"},
+    {B + "  'O' = OBJECT char='ab'\n",
+     "t.krt:2: char: 'ab' is not a character; write one in single quotes, such as '\xe2\x98\xba', or a number 0..255"},
+    {B + "  'g' = GEM 300\n", "t.krt:2: \"300\" is not a colour (a colour name or a number 0..255)"},
+    {B + "  'g' = GEM YELLOW on 20\n", "t.krt:2: \"20\" is not a colour (a colour name or a number 0..15)"},
+    {B + "  'w' = WHITETEXT 'ab'\n", "t.krt:2: a text element takes one character: 'c' or a number 0..255"},
 };
 
 TEST(TextErrors, MistakesNameTheFileAndLine) {
@@ -262,7 +282,7 @@ TEST(TextErrors, MistakesNameTheFileAndLine) {
     kra_world w;
     std::string error;
     EXPECT_FALSE(world_text_parse(e.text, "t.krt", w, error)) << e.text;
-    EXPECT_NE(error.find(e.message), std::string::npos) << "got: " << error << "\nwanted: " << e.message;
+    EXPECT_EQ(error, e.message) << e.text;
   }
 }
 

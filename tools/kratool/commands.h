@@ -1,0 +1,9 @@
+// The kratool commands that live outside main.cpp; each takes the words
+// after its own name and returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// kratool elements [--markdown]: the element table for authors.
+int command_elements(const std::vector<std::string> &args);
