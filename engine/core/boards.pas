@@ -186,6 +186,7 @@ begin
   StoreGet(World.BoardStore[index], IoBuffer^, World.BoardLen[index]);
   if not BoardParse(IoBuffer, World.BoardLen[index], True) then
     BoardClear;
+  StatIndexFill;
   World.Info.CurrentBoard := index;
   BoardOpened := True;
 end;
@@ -392,6 +393,7 @@ begin
   Board.Stats[0].Under.Color := 0;
   Board.Stats[0].Data := nil;
   Board.Stats[0].DataLen := 0;
+  StatIndexFill;
   BoardOpened := True;
 end;
 

@@ -136,8 +136,7 @@ begin
   if Board.Tiles[p^.X, p^.Y].Element = EPlayer then
     Board.Tiles[p^.X, p^.Y] := p^.Under;
   BoardDrawTile(p^.X, p^.Y);
-  p^.X := tx;
-  p^.Y := ty;
+  StatSetPosition(0, tx, ty);
   BoardDrawTile(tx, ty);
 end;
 
@@ -182,8 +181,7 @@ begin
   else
   begin
     { the player stood on a passage it arrived through }
-    p^.X := tx;
-    p^.Y := ty;
+    StatSetPosition(0, tx, ty);
     p^.Under := Board.Tiles[tx, ty];
     PlayerLook(ch, color);
     Board.Tiles[tx, ty].Element := EPlayer;

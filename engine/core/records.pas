@@ -4,6 +4,7 @@
 unit Records;
 
 {$mode fpc}
+{$inline on}
 
 interface
 
@@ -191,8 +192,23 @@ var
 { Allocates the heap parts of the records (board names, saved-game block).
   The working buffers are allocated by BuffersAllocate. }
 procedure RecordsInit;
-{ The lowest stat index standing at (x, y), or -1. }
+{ The lowest stat index standing at (x, y), or -1.  It reads a board-sized
+  index instead of scanning the stats.  The index stays exact only when
+  every change of the stat list and of a live stat's position goes through
+  the stat operations (StatAdd, StatRemove, StatMove), StatSetPosition for
+  a stat that is put somewhere without the rules of a move, and
+  StatIndexFill once a board was loaded or cleared: never write a live
+  stat's X and Y directly. }
 function StatAt(x, y: SmallInt): SmallInt;
+procedure StatSetPosition(index, x, y: SmallInt);
+{ Builds the index anew from the stats 0..StatCount. }
+procedure StatIndexFill;
+{ For StatAdd and StatRemove: stat `index` (0..StatCount) starts or stops
+  standing where its X and Y say. }
+procedure StatIndexEnter(index: SmallInt);
+procedure StatIndexLeave(index: SmallInt);
+{ For StatRemove, after the stats above `index` moved down one slot. }
+procedure StatIndexRenumber(index: SmallInt);
 procedure BuffersAllocate;
 procedure BuffersFree;
 
@@ -212,17 +228,120 @@ begin
   end;
 end;
 
-function StatAt(x, y: SmallInt): SmallInt;
+type
+  TCellIndex = array[0..BoardWidth + 1, 0..BoardHeight + 1] of SmallInt;
+  TCellCount = array[0..BoardWidth + 1, 0..BoardHeight + 1] of Byte;
+
+var
+  { Per cell: the lowest index of the stats standing there, or -1, and how
+    many stand there (worlds may put several stats on one cell). }
+  CellStat: TCellIndex;
+  CellStatCount: TCellCount;
+
+{ The lowest stat other than `except` standing at (x, y), by a scan. }
+function ScanStatAt(x, y, except: SmallInt): SmallInt;
 var
   i: SmallInt;
 begin
   for i := 0 to Board.StatCount do
-    if (Board.Stats[i].X = x) and (Board.Stats[i].Y = y) then
+    if (Board.Stats[i].X = x) and (Board.Stats[i].Y = y) and (i <> except) then
     begin
-      StatAt := i;
+      ScanStatAt := i;
       Exit;
     end;
-  StatAt := -1;
+  ScanStatAt := -1;
+end;
+
+function OnIndexedCell(x, y: SmallInt): Boolean; inline;
+begin
+  OnIndexedCell := (x >= 0) and (x <= BoardWidth + 1) and (y >= 0) and (y <= BoardHeight + 1);
+end;
+
+{ Leaf routines on the hottest path of a tick: their stack use is a few
+  words, and every index they use is checked by hand. }
+{$push}{$S-}{$R-}
+function StatAt(x, y: SmallInt): SmallInt;
+begin
+  if OnIndexedCell(x, y) then
+    StatAt := CellStat[x, y]
+  else
+    StatAt := ScanStatAt(x, y, -1);     { only stats outside the board can be there }
+{$ifdef STATINDEXCHECK}
+  if OnIndexedCell(x, y) and (CellStat[x, y] <> ScanStatAt(x, y, -1)) then
+  begin
+    WriteLn('StatAt(', x, ', ', y, '): the index says ', CellStat[x, y], ', the stats say ',
+            ScanStatAt(x, y, -1), ' (a stat was placed without StatSetPosition?)');
+    Halt(3);
+  end;
+{$endif}
+end;
+
+procedure CellEnter(index, x, y: SmallInt);
+begin
+  if not OnIndexedCell(x, y) then
+    Exit;
+  Inc(CellStatCount[x, y]);
+  if (CellStat[x, y] < 0) or (index < CellStat[x, y]) then
+    CellStat[x, y] := index;
+end;
+
+procedure CellLeave(index, x, y: SmallInt);
+begin
+  if not OnIndexedCell(x, y) then
+    Exit;
+  Dec(CellStatCount[x, y]);
+  if CellStat[x, y] = index then
+  begin
+    if CellStatCount[x, y] = 0 then
+      CellStat[x, y] := -1
+    else
+      CellStat[x, y] := ScanStatAt(x, y, index);
+  end;
+end;
+{$pop}
+
+procedure StatSetPosition(index, x, y: SmallInt);
+var
+  s: PStat;
+begin
+  s := @Board.Stats[index];
+  CellLeave(index, s^.X, s^.Y);
+  s^.X := x;
+  s^.Y := y;
+  CellEnter(index, x, y);
+end;
+
+procedure StatIndexFill;
+var
+  i: SmallInt;
+begin
+  FillChar(CellStat, SizeOf(CellStat), $FF);
+  FillChar(CellStatCount, SizeOf(CellStatCount), 0);
+  for i := 0 to Board.StatCount do
+    CellEnter(i, Board.Stats[i].X, Board.Stats[i].Y);
+end;
+
+procedure StatIndexEnter(index: SmallInt);
+begin
+  CellEnter(index, Board.Stats[index].X, Board.Stats[index].Y);
+end;
+
+procedure StatIndexLeave(index: SmallInt);
+begin
+  CellLeave(index, Board.Stats[index].X, Board.Stats[index].Y);
+end;
+
+procedure StatIndexRenumber(index: SmallInt);
+var
+  i, x, y: SmallInt;
+begin
+  for i := index to Board.StatCount - 1 do
+  begin
+    x := Board.Stats[i].X;
+    y := Board.Stats[i].Y;
+    if OnIndexedCell(x, y) and (CellStat[x, y] = i + 1) then
+      CellStat[x, y] := i;
+  end;
 end;
 
 procedure BuffersAllocate;

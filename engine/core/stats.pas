@@ -59,6 +59,7 @@ begin
   s^ := template;
   s^.X := x;
   s^.Y := y;
+  StatIndexEnter(Board.StatCount);
   s^.Cycle := cycle;
   if template.Cycle = 255 then
   begin
@@ -133,8 +134,10 @@ begin
         Dec(s^.Leader);
     end;
   end;
+  StatIndexLeave(index);
   for i := index to Board.StatCount - 1 do
     Board.Stats[i] := Board.Stats[i + 1];
+  StatIndexRenumber(index);
   Dec(Board.StatCount);
 end;
 
@@ -174,8 +177,7 @@ begin
   Board.Tiles[s^.X, s^.Y] := oldUnder;
   oldX := s^.X;
   oldY := s^.Y;
-  s^.X := newX;
-  s^.Y := newY;
+  StatSetPosition(index, newX, newY);
   BoardDrawTile(newX, newY);
   BoardDrawTile(oldX, oldY);
   if (index = 0) and (Board.Info.IsDark <> 0) and (World.Info.TorchTicks <> 0) then
@@ -224,8 +226,7 @@ begin
   begin
     Board.Tiles[s^.X, s^.Y].Element := EEmpty;
     BoardDrawTile(s^.X, s^.Y);
-    s^.X := Board.Info.StartX;
-    s^.Y := Board.Info.StartY;
+    StatSetPosition(0, Board.Info.StartX, Board.Info.StartY);
     if (s^.X >= 1) and (s^.X <= BoardWidth) and (s^.Y >= 1) and (s^.Y <= BoardHeight) then
     begin
       s^.Under := Board.Tiles[s^.X, s^.Y];

@@ -352,8 +352,7 @@ begin
     Board.Tiles[p^.X, p^.Y] := p^.Under;
   if fx > 0 then
   begin
-    p^.X := fx;
-    p^.Y := fy;
+    StatSetPosition(0, fx, fy);
   end;
   Paused := True;
   CuePlay(4, MsgPassageSnd);

@@ -56,7 +56,7 @@ begin
     end;
   Board.Tiles[30, 12].Element := EPlayer;
   Board.Tiles[30, 12].Color := 5;
-  Board.Stats[0].X := 61;                 { the player waits on the border }
+  StatSetPosition(0, 61, Board.Stats[0].Y);  { the player waits on the border }
   Board.Tiles[30, 12].Element := ESolid;
   s := StoredBoard;
   CheckStr(Copy(s, 52, 18), #255#21#5#255#21#5#255#21#5#255#21#5#255#21#5#225#21#5,

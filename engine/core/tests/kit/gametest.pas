@@ -99,8 +99,7 @@ var
 begin
   p := @Board.Stats[0];
   Board.Tiles[p^.X, p^.Y] := p^.Under;
-  p^.X := x;
-  p^.Y := y;
+  StatSetPosition(0, x, y);
   p^.Under := Board.Tiles[x, y];
   Board.Tiles[x, y] := Tile(EPlayer, ElementOf(EPlayer)^.Color);
 end;
