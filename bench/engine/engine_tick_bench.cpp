@@ -6,7 +6,11 @@
 // read from emulated memory where the map file says the open board lives,
 // counts the ticks.
 //
-//   engine_tick_bench [--ticks N] [--insns-per-tick P] KRA.EXE[,LABEL] [...] -- WORLD.KRA [...]
+//   engine_tick_bench [--ticks N] [--insns-per-tick P] [--profile] KRA.EXE[,LABEL] [...] -- WORLD.KRA [...]
+//
+// --profile also counts, instruction by instruction over the same ticks,
+// which of the engine's routines (from the map file) executed them, and
+// lists the busiest.
 //
 // With several engines (for instance the one on main and a changed one),
 // every world runs on each of them in turn, in the same run, so the figures
@@ -19,8 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,10 +41,17 @@ constexpr int NAME_BYTES = 51, TILE_BYTES = 62 * 27 * 2, INFO_BYTES = 86;
 constexpr int STAT_COUNT_AT = NAME_BYTES + TILE_BYTES;
 constexpr int TICK_COUNTER_IN_INFO = 70;
 
+struct routine {
+  uint32_t start, size;  // in the image, from the start of the load module
+  std::string name;
+};
+
 struct engine {
   std::string path, label;
   uint32_t board_offset = 0;  // in DGROUP
   uint32_t board_size = 0;
+  uint32_t dgroup = 0;        // paragraph of DGROUP in the image
+  std::vector<routine> code;  // sorted by start
 };
 
 struct result {
@@ -75,7 +89,47 @@ bool locate_board(engine *e) {
   auto hex = [](const std::string &s) { return uint32_t(std::stoul(s, nullptr, 16)); };
   e->board_offset = hex(place[1]) * 16 + hex(place[2]) - (hex(group[1]) * 16 + hex(group[2]));
   e->board_size = hex(place[3]);
+  e->dgroup = hex(group[1]);
+  // Code: each smart-linked object is one routine, named by its first symbol.
+  std::map<std::string, std::string> names;
+  std::istringstream lines(map);
+  std::string line, cls;
+  const std::regex defines(R"(^\S*/(\S+\.a\(\S+\.o\)) - \((\S+)\)$)");
+  const std::regex placed(R"(([0-9A-F]{4}):([0-9A-F]{4}) +0x([0-9a-f]+) (\S+)$)");
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, defines)) names.emplace(m[1].str(), m[2].str());
+    size_t bars = line.find("||");
+    if (bars != std::string::npos && line.rfind(" References", 0) != 0 && line.rfind("Keeping", 0) != 0)
+      cls = line.substr(bars + 2, line.find_first_of(" \t", bars) - bars - 2);
+    if (cls == "CODE" && std::regex_search(line, m, placed)) {
+      auto n = names.find(m[4].str());
+      e->code.push_back({hex(m[1]) * 16 + hex(m[2]), hex(m[3]), n != names.end() ? n->second : m[4].str()});
+    }
+  }
+  std::sort(e->code.begin(), e->code.end(), [](const routine &a, const routine &b) { return a.start < b.start; });
   return true;
+}
+
+// Instruction by instruction: which routine each one belongs to.
+void profile(machine_state *m, const engine &e, int64_t insns) {
+  std::map<std::string, int64_t> counts;
+  const uint32_t image = (uint32_t(m->sregs[SREG_DS]) - e.dgroup) * 16;
+  for (int64_t i = 0; i < insns && !machine_stopped(m); i++) {
+    uint32_t at = uint32_t(m->sregs[SREG_CS]) * 16 + m->ip - image;
+    auto r = std::upper_bound(e.code.begin(), e.code.end(), at,
+                              [](uint32_t a, const routine &x) { return a < x.start; });
+    const char *name = "(outside the engine's code)";
+    if (r != e.code.begin() && at < std::prev(r)->start + std::prev(r)->size) name = std::prev(r)->name.c_str();
+    counts[name]++;
+    if (cpu_step(m, 0) == STEP_STOP) break;
+  }
+  std::vector<std::pair<int64_t, std::string>> top;
+  for (auto &c : counts) top.push_back({c.second, c.first});
+  std::sort(top.rbegin(), top.rend());
+  std::printf("  where the instructions of the next line went:\n");
+  for (size_t i = 0; i < top.size() && i < 25; i++)
+    std::printf("    %5.1f %%  %s\n", 100.0 * double(top[i].first) / double(insns), top[i].second.c_str());
 }
 
 bool copy_file(const std::string &from, const std::string &to) {
@@ -111,7 +165,8 @@ struct run {
   }
 };
 
-bool measure(const engine &e, const std::string &world, int64_t want_ticks, int64_t per_tick, result *r) {
+bool measure(const engine &e, const std::string &world, int64_t want_ticks, int64_t per_tick, bool profiled,
+             result *r) {
   char tmpl[] = "/tmp/engine-tick-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return false;
   std::string dir = tmpl, name = world.substr(world.find_last_of('/') + 1);
@@ -160,6 +215,7 @@ bool measure(const engine &e, const std::string &world, int64_t want_ticks, int6
     r->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r->insns = timer_ticks * per_tick;
     ok = r->game_ticks >= want_ticks;
+    if (ok && profiled) profile(x.m, e, r->insns);
   }
   std::string rm = "rm -rf '" + dir + "'";
   if (std::system(rm.c_str()) != 0) ok = false;
@@ -172,11 +228,12 @@ int main(int argc, char **argv) {
   int64_t want_ticks = 500, per_tick = 100000;
   std::vector<engine> engines;
   std::vector<std::string> worlds;
-  bool after_dashes = false;
+  bool after_dashes = false, profiled = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (!after_dashes && a == "--ticks" && i + 1 < argc) want_ticks = std::atoll(argv[++i]);
     else if (!after_dashes && a == "--insns-per-tick" && i + 1 < argc) per_tick = std::atoll(argv[++i]);
+    else if (!after_dashes && a == "--profile") profiled = true;
     else if (!after_dashes && a == "--") after_dashes = true;
     else if (!after_dashes) {
       engine e;
@@ -188,7 +245,8 @@ int main(int argc, char **argv) {
   }
   if (engines.empty() || worlds.empty() || want_ticks < 1 || per_tick < 1000) {
     std::fprintf(stderr,
-                 "usage: engine_tick_bench [--ticks N] [--insns-per-tick P] KRA.EXE[,LABEL] [...] -- WORLD.KRA [...]\n");
+                 "usage: engine_tick_bench [--ticks N] [--insns-per-tick P] [--profile] KRA.EXE[,LABEL] [...] -- "
+                 "WORLD.KRA [...]\n");
     return 2;
   }
   for (engine &e : engines)
@@ -199,13 +257,14 @@ int main(int argc, char **argv) {
     for (const engine &e : engines) {
       result r;
       std::string name = w.substr(w.find_last_of('/') + 1);
-      if (!measure(e, w, want_ticks, per_tick, &r)) {
+      if (!measure(e, w, want_ticks, per_tick, profiled, &r)) {
         std::printf("%-12s %-10s  did not reach a ticking title board\n", name.c_str(), e.label.c_str());
         ok = false;
         continue;
       }
       std::printf("%-12s %-10s %6d %12.0f %14lld\n", name.c_str(), e.label.c_str(), r.stat_count,
                   double(r.game_ticks) / r.seconds, (long long)(r.insns / r.game_ticks));
+      std::fflush(stdout);
     }
   return ok ? 0 : 1;
 }

@@ -35,6 +35,8 @@ uses Records, TextVideo, CfgSyntax;
 
 {$I settingdefaults.inc}
 
+{ A leaf read for nearly every drawn cell: no stack check. }
+{$push}{$S-}
 function ConfigValue(id: SmallInt): SmallInt;
 begin
   if (id >= 1) and (id <= 72) then
@@ -42,6 +44,7 @@ begin
   else
     ConfigValue := NoValue;
 end;
+{$pop}
 
 procedure ConfigSetValue(id, value: SmallInt);
 begin

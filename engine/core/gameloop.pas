@@ -12,7 +12,8 @@ procedure EngineMain;
 procedure GameTitleLoop;
 procedure GamePlayLoop(boardChanged: Boolean);
 { One game tick is PlayTickStart and then PlayStatTick while the cursor
-  has not passed the last stat. }
+  has not passed the last stat.  PlayStatTick gives the stat at the cursor
+  its turn, and the following stats theirs until play is paused. }
 procedure PlayTickStart;
 procedure PlayStatTick;
 { Installs every behaviour and hook the game provides on the core. }
@@ -191,18 +192,37 @@ begin
   Unpause;
 end;
 
+{ The stat at the cursor, and the ones after it until play is paused (a
+  behaviour may pause it): the same steps as one pass of the play loop
+  each, without going round the loop.  This runs
+  for every stat on every tick, so the stat's element and its tick
+  behaviour are read straight from the board and the element table's
+  cache, with indices checked by hand (the cursor is 0..StatCount, a
+  position off the board's cells ticks nothing) and range checks off. }
+{$push}{$R-}
 procedure PlayStatTick;
 var
-  i: SmallInt;
+  i, cycle: SmallInt;
   s: PStat;
+  element: Byte;
 begin
-  i := CurrentStatTicked;
-  s := @Board.Stats[i];
-  if (s^.Cycle <> 0) and (i mod s^.Cycle = CurrentTick mod s^.Cycle) and
-     (Board.Tiles[s^.X, s^.Y].Element < ElementCount) then
-    ElementTick(i);
-  Inc(CurrentStatTicked);
+  repeat
+    if CurrentStatTicked < 0 then
+      CurrentStatTicked := 0;
+    i := CurrentStatTicked;
+    s := @Board.Stats[i];
+    cycle := s^.Cycle;
+    if (cycle = 1) or ((cycle <> 0) and (i mod cycle = CurrentTick mod cycle)) then
+      if (s^.X <= BoardWidth + 1) and (s^.Y <= BoardHeight + 1) then
+      begin
+        element := Board.Tiles[s^.X, s^.Y].Element;
+        if (element < ElementCount) and Assigned(ElementTickCache[element]) then
+          ElementTickCache[element](i);
+      end;
+    Inc(CurrentStatTicked);
+  until Paused or (CurrentStatTicked > Board.StatCount);
 end;
+{$pop}
 
 procedure PlayTickStart;
 begin

@@ -21,6 +21,9 @@ var
   VideoCursorShown: Boolean;
   VideoWriteText: TVideoWriter;
 
+{ One cell, exactly as VideoWriteText(x, y, color, Chr(ch)) writes it, and
+  quicker on the usual colour adapter: board cells are drawn one at a time. }
+procedure VideoWriteCell(x, y: SmallInt; color, ch: Byte);
 procedure VideoInit;
 procedure VideoInstall(columns: SmallInt; border: Byte);
 procedure VideoUninstall;
@@ -64,6 +67,7 @@ const
 
 var
   ColorBuffer: array[0..2] of Byte;
+  VideoCells: PByteArray;    { the text page at VideoSegment }
 
 function VideoMonoAttr(color: Byte): Byte;
 begin
@@ -150,6 +154,26 @@ begin
   WriteCells(x, y, color, text, True, True);
 end;
 
+{$push}{$R-}
+procedure VideoWriteCell(x, y: SmallInt; color, ch: Byte);
+var
+  offset: Word;
+begin
+  if VideoWriteText <> @WriteColorDirect then
+  begin
+    VideoWriteText(x, y, color, Chr(ch));
+    Exit;
+  end;
+  if (x < 0) or (y < 0) or (y >= 25) or (x >= 2000) then
+    Exit;
+  offset := (Word(y) * Word(VideoColumns) + Word(x)) * 2;
+  if offset >= Word(VideoColumns) * 50 then
+    Exit;
+  { one word store: the timer interrupt cannot split the cell }
+  PWord(@VideoCells^[offset])^ := ch or (Word(color) shl 8);
+end;
+{$pop}
+
 procedure VideoInit;
 begin
   VideoBorder := 0;
@@ -165,6 +189,7 @@ begin
     VideoSegment := $B800;
     VideoMonochrome := False;
   end;
+  VideoCells := PByteArray(PlatformSegPtr(VideoSegment, 0));
   VideoCursorShown := True;
   VideoSnowFree := False;
 end;

@@ -35,6 +35,8 @@ const
   TransporterNS = '^~^-v_v-';
   TransporterEW: array[1..8] of Byte = (40, 60, 40, 179, 41, 62, 41, 179);
 
+{ Leaves of the draw behaviours: no stack check. }
+{$push}{$S-}
 function TickWord: Word;
 begin
   TickWord := Word(CurrentTick);
@@ -47,6 +49,7 @@ begin
   else
     SafeDivisor := cycle;
 end;
+{$pop}
 
 function Wrap8(i: LongInt): SmallInt;
 begin
@@ -260,7 +263,9 @@ begin
     LongInt(ConfigValue(CfgTorchRatioY)) * dy * dy < ConfigValue(CfgTorchSize);
 end;
 
-{ True when (x, y) lies under the message currently shown. }
+{ True when (x, y) lies under the message currently shown.  A leaf asked
+  for every drawn cell: no stack check. }
+{$push}{$S-}
 function UnderMessage(x, y: SmallInt): Boolean;
 var
   p: PStat;
@@ -275,7 +280,10 @@ begin
   column := (p^.StepX - Length(Board.Info.Message) + 60) div 2;
   UnderMessage := (x - 1 >= column) and (x - 1 <= column + Length(Board.Info.Message) + 1);
 end;
+{$pop}
 
+{ Range checks off: the cell is checked against the playfield first. }
+{$push}{$R-}
 procedure BoardDrawTileUnder(x, y: SmallInt);
 var
   t: TTile;
@@ -287,19 +295,20 @@ begin
   t := Board.Tiles[x, y];
   e := ElementOf(t.Element);
   if (Board.Info.IsDark <> 0) and not e^.SeeDark and not CellLit(x, y) then
-    VideoWriteText(x - 1, y - 1, ElementOf(EDarkness)^.Color, Chr(ElementOf(EDarkness)^.Character))
+    VideoWriteCell(x - 1, y - 1, ElementOf(EDarkness)^.Color, ElementOf(EDarkness)^.Character)
   else if t.Element = EEmpty then
-    VideoWriteText(x - 1, y - 1, $0F, ' ')
+    VideoWriteCell(x - 1, y - 1, $0F, Ord(' '))
   else if t.Element >= ECustomText then
-    VideoWriteText(x - 1, y - 1, ElementColorOf(t.Element), Chr(t.Color))
+    VideoWriteCell(x - 1, y - 1, ElementColorOf(t.Element), t.Color)
   else if e^.HasDraw then
   begin
     ch := ElementDraw(x, y);
-    VideoWriteText(x - 1, y - 1, Board.Tiles[x, y].Color, Chr(ch));
+    VideoWriteCell(x - 1, y - 1, Board.Tiles[x, y].Color, ch);
   end
   else
-    VideoWriteText(x - 1, y - 1, t.Color, Chr(e^.Character));
+    VideoWriteCell(x - 1, y - 1, t.Color, e^.Character);
 end;
+{$pop}
 
 procedure BoardDrawTile(x, y: SmallInt);
 begin

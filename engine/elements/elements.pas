@@ -38,6 +38,13 @@ procedure ElementTick(statIndex: SmallInt);
 procedure ElementTouch(x, y, sourceStat: SmallInt; var stepX, stepY: SmallInt);
 function ElementDraw(x, y: SmallInt): Byte;
 
+var
+  { The tick behaviour of each element (nil for the empty one), so that the
+    play loop calls it without looking it up.  Only this unit writes the
+    table's tick handlers, and it resolves them again whenever it does:
+    on a reset, after a saved game replaced the table, on a binding. }
+  ElementTickCache: array[0..ElementCount - 1] of TTickProc;
+
 implementation
 
 type
@@ -64,6 +71,9 @@ var
   TouchProcs: array[0..BehaviourLimit] of TTouchProc;
   DrawProcs: array[0..BehaviourLimit] of TDrawProc;
 
+{ Leaf routines called for nearly every cell and stat: a few words of
+  stack, and ids clamped before any index. }
+{$push}{$S-}{$R-}
 function ElementOf(id: Byte): PElementDef;
 begin
   if id >= ElementCount then
@@ -79,6 +89,23 @@ begin
     ElementColorOf := SaveBlock^.Elements[ECustomText].Color
   else
     ElementColorOf := SaveBlock^.Elements[id].Color;
+end;
+
+function SaneRef(id: Word): Word;
+begin
+  if id > BehaviourLimit then
+    SaneRef := BehaviourNone
+  else
+    SaneRef := id;
+end;
+{$pop}
+
+procedure TickCacheRefresh;
+var
+  id: SmallInt;
+begin
+  for id := 0 to ElementCount - 1 do
+    ElementTickCache[id] := TickProcs[SaneRef(SaveBlock^.Elements[id].TickHandler.Id)];
 end;
 
 procedure SetRef(var ref: TBehaviourRef; id: Word);
@@ -119,14 +146,7 @@ begin
     e^.ScoreValue := row.Score;
     e^.Name := ElementNames[id];
   end;
-end;
-
-function SaneRef(id: Word): Word;
-begin
-  if id > BehaviourLimit then
-    SaneRef := BehaviourNone
-  else
-    SaneRef := id;
+  TickCacheRefresh;
 end;
 
 procedure ElementTableSanitize;
@@ -149,12 +169,15 @@ begin
     if Length(e^.Name) > 20 then
       e^.Name := '';
   end;
+  TickCacheRefresh;
 end;
 
 procedure ElementBindTick(behaviour: Word; proc: TTickProc);
 begin
   if behaviour <= BehaviourLimit then
     TickProcs[behaviour] := proc;
+  if SaveBlock <> nil then
+    TickCacheRefresh;
 end;
 
 procedure ElementBindTouch(behaviour: Word; proc: TTouchProc);
@@ -172,12 +195,14 @@ end;
 procedure ElementTick(statIndex: SmallInt);
 var
   s: PStat;
-  ref: Word;
+  element: Byte;
 begin
   s := @Board.Stats[statIndex];
-  ref := SaneRef(ElementOf(Board.Tiles[s^.X, s^.Y].Element)^.TickHandler.Id);
-  if Assigned(TickProcs[ref]) then
-    TickProcs[ref](statIndex);
+  element := Board.Tiles[s^.X, s^.Y].Element;
+  if element >= ElementCount then
+    element := ECustomText;
+  if Assigned(ElementTickCache[element]) then
+    ElementTickCache[element](statIndex);
 end;
 
 procedure ElementTouch(x, y, sourceStat: SmallInt; var stepX, stepY: SmallInt);

@@ -377,46 +377,59 @@ end;
 const
   RingX: array[0..7] of SmallInt = (-1, 0, 1, 1, 1, 0, -1, -1);
   RingY: array[0..7] of SmallInt = (1, 1, 1, 0, -1, -1, -1, 0);
+  { The same neighbours as steps through the tiles, column-major. }
+  RingStep: array[0..7] of SmallInt = (-27 + 1, 1, 27 + 1, 27, 27 - 1, -1, -27 - 1, -27);
 
-function Movable(const t: TTile): Boolean;
-begin
-  Movable := (t.Element = EEmpty) or ElementOf(t.Element)^.Pushable;
-end;
+type
+  TTileCells = array[0..(BoardWidth + 2) * (BoardHeight + 2) - 1] of TTile;
+  PTileCells = ^TTileCells;
 
+{ A conveyor turns every few ticks on busy boards: its two walks read what
+  each neighbour holds once (tile, stat, whether it may move) and index
+  by hand, the ring lying inside the board's border for a conveyor on the
+  playfield. }
+{$push}{$R-}
 procedure ConveyorTurn(x, y, d: SmallInt);
 var
   kept: array[0..7] of TTile;
   keptStat: array[0..7] of SmallInt;
-  order: array[0..7] of SmallInt;
-  n, i, dest, nx, ny, destX, destY: SmallInt;
+  movable: array[0..7] of Boolean;    { the kept tile is empty or pushable }
+  n, i, dest, nx, ny, destX, destY, centre: SmallInt;
   canMove: Boolean;
   save: TTile;
+  cells: PTileCells;
 begin
+  if (x < 1) or (x > BoardWidth) or (y < 1) or (y > BoardHeight) then
+    Exit;
   BoardDrawTile(x, y);
-  for n := 0 to 7 do
-    if d > 0 then
-      order[n] := n
-    else
-      order[n] := 7 - n;
+  cells := PTileCells(@Board.Tiles);
+  centre := x * (BoardHeight + 2) + y;
   canMove := True;
   for n := 0 to 7 do
   begin
-    i := order[n];
-    kept[i] := Board.Tiles[x + RingX[i], y + RingY[i]];
+    if d > 0 then
+      i := n
+    else
+      i := 7 - n;
+    kept[i] := cells^[centre + RingStep[i]];
     keptStat[i] := StatAt(x + RingX[i], y + RingY[i]);
+    movable[i] := (kept[i].Element = EEmpty) or ElementOf(kept[i].Element)^.Pushable;
     if kept[i].Element = EEmpty then
       canMove := True
-    else if not ElementOf(kept[i].Element)^.Pushable then
+    else if not movable[i] then
       canMove := False;
   end;
   for n := 0 to 7 do
   begin
-    i := order[n];
+    if d > 0 then
+      i := n
+    else
+      i := 7 - n;
     nx := x + RingX[i];
     ny := y + RingY[i];
     if canMove then
     begin
-      if Movable(kept[i]) then
+      if movable[i] then
       begin
         dest := (i - d) and 7;
         destX := x + RingX[dest];
@@ -437,7 +450,7 @@ begin
           Board.Tiles[nx, ny] := save;
           BoardDrawTile(nx, ny);
         end;
-        if not Movable(kept[(i + d) and 7]) then
+        if not movable[(i + d) and 7] then
         begin
           Board.Tiles[nx, ny].Element := EEmpty;
           BoardDrawTile(nx, ny);
@@ -450,6 +463,7 @@ begin
       canMove := True;
   end;
 end;
+{$pop}
 
 procedure ClockwiseTick(statIndex: SmallInt);
 begin
