@@ -99,12 +99,16 @@ TEST(EngineOnMachine, KraStartsDrawsTheTitleBoardAndQuitsFromTheMenu) {
   EXPECT_FALSE(machine_stopped(t.m));
   const uint8_t *s = machine_text_screen(t.m);
   auto cell = [&](int x, int y) { return s + (y * 80 + x) * 2; };
-  // board 0 of that world: the yellow ring, a lion at (10, 10); the monitor
-  // stands in for the player on the title screen and shows nothing
+  // board 0 of that world: the yellow ring, a lion that started at (10, 10)
+  // and roams the title board (how far it got depends on how many game
+  // ticks the drawing left); the monitor stands in for the player on the
+  // title screen and shows nothing
   EXPECT_EQ(cell(0, 0)[0], 178);
   EXPECT_EQ(cell(0, 0)[1], 0x0E);
-  EXPECT_EQ(cell(9, 9)[0], 234);
-  EXPECT_EQ(cell(9, 9)[1], 0x0C);
+  int lions = 0;
+  for (int y = 0; y < 25; y++)
+    for (int x = 0; x < 60; x++) lions += cell(x, y)[0] == 234 && cell(x, y)[1] == 0x0C;
+  EXPECT_EQ(lions, 1);
   EXPECT_EQ(cell(29, 11)[0], ' ');
   machine_video_state v = machine_video(t.m);
   EXPECT_EQ(v.mode, 3);
