@@ -11,6 +11,10 @@
 // created or written (nothing is printed).
 int screenshot_write_png(const char *path, const text_view &v, int phase, const uint32_t colours[16]);
 
+// Writes any picture of colour numbers 0..15 (one byte a pixel, rows of
+// `width` bytes) the same way. Returns 0 or -1.
+int png_write_indexed(const char *path, const uint8_t *pixels, int width, int height, const uint32_t colours[16]);
+
 // Writes the page to the first free screen%d.png in the current directory,
 // printing a one-line message on stderr for each failure. Returns 0 or -1.
 int screenshot_save(const text_view &v, int phase, const uint32_t colours[16]);

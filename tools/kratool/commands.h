@@ -7,3 +7,6 @@
 
 // kratool elements [--markdown]: the element table for authors.
 int command_elements(const std::vector<std::string> &args);
+
+// kratool map WORLD [-o DIR]: a PNG of every board and an overview picture.
+int command_map(const std::vector<std::string> &args);

@@ -2,6 +2,7 @@
 //   kratool build WORLD.krt [-o OUT]   text form → .KRA (or .SAV)
 //   kratool dump FILE [-o OUT.krt]     .KRA or .SAV → text form
 //   kratool elements [--markdown]      the element table for authors
+//   kratool map WORLD [-o DIR]         pictures of every board and of how they connect
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@ const char USAGE[] =
     "usage: kratool build WORLD.krt [-o OUT.KRA]   compile a world text into a world file\n"
     "       kratool dump FILE.KRA|FILE.SAV [-o OUT.krt]   write a world or saved game as text\n"
     "       kratool elements [--markdown]   list every element with its number, look and fields\n"
+    "       kratool map WORLD.KRA|WORLD.krt [-o DIR]   a PNG of every board and an overview of how\n"
+    "                     they connect (WORLD-boardN.png, WORLD-overview.png; DIR: beside WORLD)\n"
     "Without -o, build writes next to its input (.KRA, or .SAV for a text with a saved-game\n"
     "section) and dump writes to standard output.\n";
 
@@ -91,6 +94,7 @@ int main(int argc, char **argv) {
   }
   if (argc >= 2 && !std::strcmp(argv[1], "elements"))
     return command_elements(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && !std::strcmp(argv[1], "map")) return command_map(std::vector<std::string>(argv + 2, argv + argc));
   std::string out;
   bool ok = argc == 3 || (argc == 5 && !std::strcmp(argv[3], "-o"));
   if (ok && argc == 5) out = argv[4];
