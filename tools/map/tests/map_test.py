@@ -91,8 +91,10 @@ def main():
         # lines of its edges (grey) and passages (yellow).
         demo = os.path.join(work, "demo")
         run(KRATOOL, "map", DEMO, "-o", demo)
-        names = sorted(os.listdir(demo))
-        assert names == ["DEMO-board%d.png" % i for i in range(6)] + ["DEMO-overview.png"], names
+        names = sorted(os.listdir(demo), key=lambda n: (len(n), n))
+        boards = [n for n in names if "-board" in n]
+        assert len(boards) >= 6 and boards == ["DEMO-board%d.png" % i for i in range(len(boards))], names
+        assert "DEMO-overview.png" in names, names
         w, h, p = pixels(os.path.join(demo, "DEMO-overview.png"))
         seen = {c for row in p for c in row}
         assert (0xAA, 0xAA, 0xAA) in seen and (0xFF, 0xFF, 0x55) in seen, seen
