@@ -146,9 +146,11 @@ begin
     SidebarRows[i].Icon := -1;
   end;
   IniPresent := False;
+  MouseWatched := False;
   if (World.Info.Name = '') or not CfgOpen(r, IniFileName) then
     Exit;
   IniPresent := True;
+  MouseWatched := True;                   { its objects hear the mouse buttons }
   counters := 0;
   flags := 0;
   while CfgNextLine(r, line) do

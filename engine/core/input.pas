@@ -28,6 +28,11 @@ var
   MouseLastDeltaX, MouseLastDeltaY: SmallInt;
   MouseX, MouseY: SmallInt;
   MouseLeft, MouseOther: Boolean;
+  { Something besides the controller reads the mouse: a world with an
+    initialisation file (its objects hear the buttons) or a script that
+    reads the mouse cell.  Without it, and with another controller, polls
+    leave the mouse alone. }
+  MouseWatched: Boolean;
   InputRightShift, InputLeftShift, InputControl, InputAlt, InputNumLock: Boolean;
   InputEitherShift: Boolean;
 
@@ -244,20 +249,14 @@ end;
 
 procedure MousePoll;
 var
-  r: TRegs;
-  buttons: Word;
+  buttons, cx, dx: Word;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $000B;
-  PlatformIntr($33, r);
-  MouseMotionX := Clamp(LongInt(MouseMotionX) + SmallInt(r.CX), -32768, 32767);
-  MouseMotionY := Clamp(LongInt(MouseMotionY) + SmallInt(r.DX), -32768, 32767);
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0003;
-  PlatformIntr($33, r);
-  buttons := r.BX;
-  MouseX := Clamp(LongInt(SmallInt(r.CX)) div 8 + 1, 1, 60);
-  MouseY := Clamp(LongInt(SmallInt(r.DX)) div 8 + 1, 1, 25);
+  PlatformMouse($000B, buttons, cx, dx);
+  MouseMotionX := Clamp(LongInt(MouseMotionX) + SmallInt(cx), -32768, 32767);
+  MouseMotionY := Clamp(LongInt(MouseMotionY) + SmallInt(dx), -32768, 32767);
+  PlatformMouse($0003, buttons, cx, dx);
+  MouseX := Clamp(LongInt(SmallInt(cx)) div 8 + 1, 1, 60);
+  MouseY := Clamp(LongInt(SmallInt(dx)) div 8 + 1, 1, 25);
   if MouseEnabled then
   begin
     if (Abs(LongInt(MouseMotionY)) < Abs(LongInt(MouseMotionX))) and
@@ -335,7 +334,7 @@ begin
   end
   else if JoystickEnabled then
     JoystickPoll
-  else
+  else if MouseEnabled or MouseWatched then
     MousePoll;
   if (InputDeltaX <> 0) or (InputDeltaY <> 0) then
   begin

@@ -149,6 +149,11 @@ var
   tx, ty: LongInt;
   s: PStat;
 begin
+  { an object whose program has ended and that does not walk has nothing
+    to do this tick: most objects on a busy board }
+  s := @Board.Stats[statIndex];
+  if (s^.DataPos < 0) and (s^.StepX = 0) and (s^.StepY = 0) then
+    Exit;
   RefPush(statIndex);
   if Board.Stats[statIndex].DataPos >= 0 then
     ScriptRun(statIndex, MessageText(MsgDefaultObjectName));

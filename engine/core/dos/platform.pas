@@ -21,6 +21,10 @@ const
   FlagCarry = $0001;
 
 procedure PlatformIntr(intNo: Byte; var r: TRegs);
+{ The mouse driver (interrupt 33h) with function `fn` in AX and BX, CX, DX
+  zero; BX, CX and DX come back.  Polled every game tick, so it spares the
+  full register record of PlatformIntr. }
+procedure PlatformMouse(fn: Word; var bx, cx, dx: Word);
 { Far call into a driver entry point (the extended memory driver): AX, BX,
   DX, SI and DS go in; AX, BX and DX come back. }
 procedure PlatformFarCall(entry: Pointer; var r: TRegs);
@@ -81,6 +85,35 @@ begin
   r.AX := d.AX; r.BX := d.BX; r.CX := d.CX; r.DX := d.DX;
   r.SI := d.SI; r.DI := d.DI; r.BP := d.BP; r.DS := d.DS; r.ES := d.ES;
   r.Flags := d.Flags;
+end;
+
+procedure PlatformMouse(fn: Word; var bx, cx, dx: Word);
+var
+  vbx, vcx, vdx: Word;
+begin
+  asm
+    push bp
+    push ds
+    push si
+    push di
+    push es
+    mov ax, fn
+    xor bx, bx
+    xor cx, cx
+    xor dx, dx
+    int $33
+    pop es
+    pop di
+    pop si
+    pop ds
+    pop bp
+    mov vbx, bx
+    mov vcx, cx
+    mov vdx, dx
+  end;
+  bx := vbx;
+  cx := vcx;
+  dx := vdx;
 end;
 
 procedure PlatformFarCall(entry: Pointer; var r: TRegs);

@@ -120,8 +120,14 @@ begin
   CheckEq(MouseY, 1, 'mouse row clamped');
   MouseEnabled := False;
   FakeMouseButtons := 4;
+  FakeMouseMotionX := 30;
   InputUpdate;
-  Check(MouseOther and not MouseLeft, 'buttons kept while the mouse is not the controller');
+  Check(not MouseOther, 'with another controller and nobody watching, the mouse is not asked');
+  CheckEq(FakeMouseMotionX, 30, 'and its motion stays with the driver');
+  MouseWatched := True;
+  InputUpdate;
+  Check(MouseOther and not MouseLeft, 'buttons kept while watched and the mouse is not the controller');
+  MouseWatched := False;
 end;
 
 procedure TestJoystick;

@@ -61,6 +61,7 @@ procedure FakeReset;
 procedure FakeEmsSync;
 procedure FakeTick(count: SmallInt);
 
+procedure PlatformMouse(fn: Word; var bx, cx, dx: Word);
 procedure PlatformIntr(intNo: Byte; var r: TRegs);
 procedure PlatformFarCall(entry: Pointer; var r: TRegs);
 function PlatformSegPtr(segment, offset: Word): Pointer;
@@ -417,6 +418,18 @@ begin
   else
     r.Flags := r.Flags or FlagCarry;
   end;
+end;
+
+procedure PlatformMouse(fn: Word; var bx, cx, dx: Word);
+var
+  r: TRegs;
+begin
+  FillChar(r, SizeOf(r), 0);
+  r.AX := fn;
+  PlatformIntr($33, r);
+  bx := r.BX;
+  cx := r.CX;
+  dx := r.DX;
 end;
 
 procedure PlatformIntr(intNo: Byte; var r: TRegs);
