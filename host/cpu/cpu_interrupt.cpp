@@ -3,6 +3,7 @@
 #include <cstring>
 
 void cpu_raise(machine_state *m, uint8_t vector) {
+  cpu_end_fast_run(m);
   if (m->irq_count < 0 || m->irq_count >= int32_t(sizeof m->irq_queue)) return;
   m->irq_queue[m->irq_count++] = vector;
 }

@@ -16,6 +16,9 @@ void cpu_rig_reset(machine_state *m) {
   m->seg_override = 0;
   m->halted = 0;
   m->irq_count = 0;
+  std::memset(m->irq_queue, 0, sizeof m->irq_queue);
+  m->joy_pending = 0;
+  m->insn_count = 0;
 }
 
 void cpu_rig_load_com(machine_state *m, uint16_t seg, const uint8_t *image, size_t size) {

@@ -57,6 +57,9 @@ struct machine_state {
   uint8_t halted;
   int32_t joy_pending;
   uint32_t insn_count;
+  // Steps the slice may still run without looking at the machine (see
+  // cpu_end_fast_run); meaningful only inside cpu_run_slice.
+  int32_t slice_countdown;
   port_in_hook port_in;
   port_out_hook port_out;
   int_service_hook int_service;
@@ -118,7 +121,14 @@ inline void set_reg8(machine_state *m, int r, uint8_t v) {
   reinterpret_cast<uint8_t *>(m->regs)[((r & 3) << 1) | ((r >> 2) & 1)] = v;
 }
 
-// Queues an interrupt; a request beyond 256 pending entries is dropped.
+// Ends the fast run of the current slice after the instruction that is
+// running: the next step looks at everything (slice end, pending interrupt,
+// firmware stub). Whatever may change one of those calls it: cpu_raise,
+// the instructions that can set IF, a CS load at or above F000.
+inline void cpu_end_fast_run(machine_state *m) { m->slice_countdown = 0; }
+
+// Queues an interrupt (and ends the fast run of a slice, so that it is
+// looked at); a request beyond 256 pending entries is dropped.
 void cpu_raise(machine_state *m, uint8_t vector);
 
 // Pushes FLAGS, CS and IP, clears IF and `halted`, and jumps through the

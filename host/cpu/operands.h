@@ -8,46 +8,27 @@
 #include <cstring>
 
 #include "host/cpu/cpu_tables.h"
+#include "host/cpu/fetch_cursor.h"
 #include "host/cpu/machine.h"
 #include "host/cpu/operand_pair.h"
 
-// Instruction stream reads at CS:IP; each advances IP.
-CPU_INLINE uint8_t cpu_fetch8(machine_state *m) {
-  uint8_t v = mem_read8_at(m, m->sregs[SREG_CS], m->ip);
-  m->ip = uint16_t(m->ip + 1);
-  return v;
-}
-// A 16-bit field in one load, unless its two bytes are not consecutive in
-// memory (IP at FFFF wraps to CS:0000; linear FFFFF wraps to 0).
-CPU_INLINE uint16_t cpu_fetch16(machine_state *m) {
-  uint16_t ip = m->ip;
-  uint32_t lin = mem_linear(m->sregs[SREG_CS], ip);
-  m->ip = uint16_t(ip + 2);
-  if (ip != 0xFFFF && lin != MEM_MASK) [[likely]] {
-    uint16_t v;
-    std::memcpy(&v, m->mem + lin, 2);  // little-endian host
-    return v;
-  }
-  return uint16_t(m->mem[lin] | (mem_read8_at(m, m->sregs[SREG_CS], uint16_t(ip + 1)) << 8));
-}
-
 // Reads the ModR/M byte and its displacement at CS:IP.
-CPU_INLINE operand_pair cpu_decode_modrm(machine_state *m, int variant) {
-  operand_pair p = cpu_decode_table[(variant << 8) | cpu_fetch8(m)];
+template <class Cursor> CPU_INLINE operand_pair cpu_decode_modrm(Cursor &c, int variant) {
+  operand_pair p = cpu_decode_table[(variant << 8) | c.fetch8()];
   switch (p.disp) {
     case DISP_NONE: break;
-    case DISP_BYTE: p.disp = int8_t(cpu_fetch8(m)); break;
-    case DISP_WORD: p.disp = int16_t(cpu_fetch16(m)); break;
-    default: p.disp = cpu_fetch16(m); break;
+    case DISP_BYTE: p.disp = int8_t(c.fetch8()); break;
+    case DISP_WORD: p.disp = int16_t(c.fetch16()); break;
+    default: p.disp = c.fetch16(); break;
   }
   return p;
 }
 
 // The accumulator forms of the arithmetic groups (opcode AND 7 = 4 or 5):
 // AL, imm8 or AX, imm16.
-CPU_INLINE operand_pair cpu_decode_alu(machine_state *m, uint8_t opcode) {
-  if (opcode & 1) return {OPND_IMM16, OPND_REG16, cpu_fetch16(m), 0};
-  return {OPND_IMM8, OPND_REG8, cpu_fetch8(m), 0};
+template <class Cursor> CPU_INLINE operand_pair cpu_decode_alu(Cursor &c, uint8_t opcode) {
+  if (opcode & 1) return {OPND_IMM16, OPND_REG16, c.fetch16(), 0};
+  return {OPND_IMM8, OPND_REG8, c.fetch8(), 0};
 }
 
 CPU_INLINE bool opnd_is_memory(uint8_t code) {

@@ -1,7 +1,9 @@
 // Fuzz target: random machine states executing random bytes. Every step must
 // return, keep every access inside the record (AddressSanitizer), and leave
 // the state consistent: no segment override outside an instruction, an
-// interrupt queue within its 256 entries.
+// interrupt queue within its 256 entries. A slice (which runs most
+// instructions on its fast path) must leave exactly the machine that the
+// same number of single steps leaves.
 //
 // Input: a 32-byte header (registers, segments, IP, flags, queued
 // interrupts, service and port answers), then the code, copied to CS:IP and,
@@ -18,6 +20,7 @@
 namespace {
 
 machine_state *g_m;
+machine_state *g_slice;
 const uint8_t *g_answers;  // header bytes the hooks answer with
 unsigned g_answer_at;
 
@@ -31,6 +34,8 @@ int fuzz_service(machine_state *, uint8_t) {
 uint16_t fuzz_in(machine_state *, uint16_t) { return uint16_t(next_answer() * 0x0101); }
 void fuzz_out(machine_state *, uint16_t, uint16_t) {}
 
+constexpr size_t HEADER = 32;
+
 uint16_t word_at(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 void check(bool ok, const char *what) {
@@ -40,21 +45,10 @@ void check(bool ok, const char *what) {
   }
 }
 
-}  // namespace
 
-// The processor's diagnostics ("Invalid opcode!", one per repetition of an
-// invalid repeated instruction) would otherwise cost a write each.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  static char buffer[1 << 16];
-  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  constexpr size_t HEADER = 32;
-  if (size < HEADER) return 0;
-  if (!g_m) g_m = new machine_state();  // on the heap, so ASan guards its edges
-  machine_state *m = g_m;
+// The machine of one input: registers, segments, queue and hooks from the
+// header, the code at CS:IP (and over the stack and vectors when long).
+void load_input(machine_state *m, const uint8_t *data, size_t size) {
   cpu_rig_reset(m);
   for (int r = 0; r < 8; ++r) m->regs[r] = word_at(data + 2 * r);
   for (int s = 0; s < 4; ++s) m->sregs[s] = word_at(data + 16 + 2 * s);
@@ -79,7 +73,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (i < 1024) m->mem[i] = code[(i * 7) % n];
     }
   }
+}
 
+// What cpu_run_slice(m, end, end) must do, one cpu_step at a time.
+int slice_by_steps(machine_state *m, uint32_t end) {
+  for (uint32_t count = m->insn_count;;) {
+    uint32_t before = count++;
+    m->insn_count = count;
+    if (int32_t(before - end) >= 0) return STEP_CONTINUE;
+    int r = cpu_step(m, 0);
+    if (r != STEP_CONTINUE) return r;
+  }
+}
+
+bool same_machine(const machine_state *a, const machine_state *b) {
+  return std::memcmp(a->mem, b->mem, MEM_SIZE) == 0 && std::memcmp(a->regs, b->regs, sizeof a->regs) == 0 &&
+         std::memcmp(a->sregs, b->sregs, sizeof a->sregs) == 0 && a->ip == b->ip && a->flags == b->flags &&
+         a->halted == b->halted && a->insn_count == b->insn_count && a->irq_count == b->irq_count &&
+         std::memcmp(a->irq_queue, b->irq_queue, sizeof a->irq_queue) == 0;
+}
+
+}  // namespace
+
+// The processor's diagnostics ("Invalid opcode!", one per repetition of an
+// invalid repeated instruction) would otherwise cost a write each.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  static char buffer[1 << 16];
+  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < HEADER) return 0;
+  // On the heap, so ASan guards their edges.
+  if (!g_m) g_m = new machine_state();
+  if (!g_slice) g_slice = new machine_state();
+  machine_state *m = g_m;
+  load_input(m, data, size);
   for (int step = 0; step < 1000; ++step) {
     int r = cpu_step(m, step & 1);
     check(m->seg_override == 0, "segment override left set after a step");
@@ -87,5 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(r >= STEP_STOP, "negative step result");
     if (r == STEP_STOP) break;
   }
+
+  constexpr uint32_t SLICE = 300;
+  load_input(m, data, size);
+  int by_steps = slice_by_steps(m, SLICE);
+  load_input(g_slice, data, size);
+  int sliced = cpu_run_slice(g_slice, SLICE, SLICE);
+  check(sliced == by_steps, "a slice's result differs from single steps'");
+  check(same_machine(m, g_slice), "a slice left another machine than single steps");
   return 0;
 }

@@ -1,0 +1,85 @@
+// The instruction stream at CS:IP, read through a cursor. The dispatch is
+// written once over either kind:
+// - machine_cursor keeps IP in the machine record and forms every address
+//   in full (with the 1 MiB wrap): single steps, prefix chains, repeats and
+//   every step that meets an interrupt or a firmware stub;
+// - host_cursor holds a host pointer to the code segment and IP in
+//   registers through the fast run of a slice, where the record's IP is
+//   stale: it is stored back (store) before anything that can see it and
+//   read again (load) after anything that can change CS:IP.
+//
+// A host pointer covers a whole segment only while CS is below F000 (from
+// F000 on, the segment reaches the end of the megabyte; the stubs live in
+// F000): a CS load at or above F000 ends the fast run.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/cpu/machine.h"
+#include "host/cpu/operand_pair.h"
+
+constexpr uint16_t FAST_CS_LIMIT = 0xF000;
+
+struct machine_cursor {
+  static constexpr bool fast = false;
+  machine_state *m;
+  uint16_t &ip;
+
+  explicit machine_cursor(machine_state *machine) : m(machine), ip(machine->ip) {}
+
+  CPU_INLINE uint8_t fetch8() {
+    uint8_t v = mem_read8_at(m, m->sregs[SREG_CS], ip);
+    ip = uint16_t(ip + 1);
+    return v;
+  }
+  // A 16-bit field in one load, unless its two bytes are not consecutive in
+  // memory (IP at FFFF wraps to CS:0000; linear FFFFF wraps to 0).
+  CPU_INLINE uint16_t fetch16() {
+    uint16_t at = ip;
+    uint32_t lin = mem_linear(m->sregs[SREG_CS], at);
+    ip = uint16_t(at + 2);
+    if (at != 0xFFFF && lin != MEM_MASK) [[likely]] {
+      uint16_t v;
+      std::memcpy(&v, m->mem + lin, 2);  // little-endian host
+      return v;
+    }
+    return uint16_t(m->mem[lin] | (mem_read8_at(m, m->sregs[SREG_CS], uint16_t(at + 1)) << 8));
+  }
+  CPU_INLINE void store() {}
+  CPU_INLINE void load() {}
+  CPU_INLINE void rebase() {}
+};
+
+struct host_cursor {
+  static constexpr bool fast = true;
+  machine_state *m;
+  const uint8_t *code;  // the code segment's first byte
+  uint16_t ip;
+
+  explicit host_cursor(machine_state *machine) : m(machine) { load(); }
+
+  CPU_INLINE uint8_t fetch8() { return code[ip++]; }
+  CPU_INLINE uint16_t fetch16() {
+    uint16_t at = ip;
+    ip = uint16_t(at + 2);
+    if (at != 0xFFFF) [[likely]] {
+      uint16_t v;
+      std::memcpy(&v, code + at, 2);
+      return v;
+    }
+    return uint16_t(code[0xFFFF] | (code[0] << 8));
+  }
+  CPU_INLINE void store() { m->ip = ip; }
+  CPU_INLINE void load() {
+    ip = m->ip;
+    rebase();
+  }
+  // After a CS load: a CS at or above F000 ends the fast run before the
+  // next fetch.
+  CPU_INLINE void rebase() {
+    uint16_t cs = m->sregs[SREG_CS];
+    code = m->mem + (uint32_t(cs) << 4);
+    if (cs >= FAST_CS_LIMIT) cpu_end_fast_run(m);
+  }
+};
