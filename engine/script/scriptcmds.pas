@@ -696,7 +696,8 @@ var
 begin
   CommandFind := 0;
   for i := 1 to CommandCount do
-    if (Commands[i].Name = w) and (IniPresent or not Commands[i].Extended) then
+    if (Commands[i].Name[1] = w[1]) and (Commands[i].Name = w) and
+       (IniPresent or not Commands[i].Extended) then
     begin
       CommandFind := i;
       Exit;

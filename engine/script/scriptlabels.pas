@@ -37,21 +37,20 @@ end;
 
 function StatNamed(i: SmallInt; const name: String): Boolean;
 var
-  k, len: SmallInt;
-  w: String;
+  k, len, n: SmallInt;
 begin
   StatNamed := False;
-  if not HasProgram(i) or (DataByte(i, 0) <> '@') then
+  n := Length(name);
+  if (n = 0) or not HasProgram(i) or (DataByte(i, 0) <> '@') then
     Exit;
   len := Board.Stats[i].DataLen;
-  w := '';
-  k := 1;
-  while (k < len) and (Length(w) < WordMax) and IsWordChar(DataByte(i, k)) do
-  begin
-    w := w + UpCase(DataByte(i, k));
-    Inc(k);
-  end;
-  StatNamed := (w <> '') and (w = name);
+  if n + 1 > len then
+    Exit;
+  for k := 1 to n do
+    if UpCase(DataByte(i, k)) <> name[k] then
+      Exit;
+  { the name ends where the word does }
+  StatNamed := (n + 1 >= len) or (n >= WordMax) or not IsWordChar(DataByte(i, n + 1));
 end;
 
 function LabelFind(i: SmallInt; const lbl: String; prefix: Char; last: Boolean): SmallInt;
@@ -93,7 +92,7 @@ begin
   end;
 end;
 
-procedure SplitTarget(const text: String; var target, lbl: String);
+procedure SplitTarget(const text: String; var target, lbl: TScriptWord);
 var
   c: SmallInt;
 begin
@@ -152,7 +151,7 @@ function ScriptSend(target: SmallInt; const text: String; ignoreLock: Boolean): 
 var
   sender, i, last, pos: SmallInt;
   specific: Boolean;
-  name, lbl: String;
+  name, lbl: TScriptWord;
 begin
   ScriptSend := False;
   specific := target < 0;
@@ -182,7 +181,7 @@ end;
 
 procedure LabelsChange(sender: SmallInt; const text: String; count: SmallInt; fromCh, toCh: Char);
 var
-  name, lbl: String;
+  name, lbl: TScriptWord;
   n, i, last, pos: SmallInt;
   found: Boolean;
 begin

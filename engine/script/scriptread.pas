@@ -90,6 +90,22 @@ var
   RefStat: array[1..RefDepth] of SmallInt;
   RefTop: SmallInt;
   Scratch: TStat;
+  { The innermost run's record, kept with the stack: every character read
+    goes through it. }
+  Current: PStat;
+
+procedure RefChanged;
+var
+  i: SmallInt;
+begin
+  i := -1;
+  if RefTop > 0 then
+    i := RefStat[RefTop];
+  if (i >= 0) and (i <= Board.StatCount) then
+    Current := @Board.Stats[i]
+  else
+    Current := @Scratch;
+end;
 
 procedure RefPush(index: SmallInt);
 begin
@@ -97,12 +113,14 @@ begin
     RunError(202);              { deeper nesting is not supported }
   Inc(RefTop);
   RefStat[RefTop] := index;
+  RefChanged;
 end;
 
 procedure RefPop;
 begin
   if RefTop > 0 then
     Dec(RefTop);
+  RefChanged;
 end;
 
 function RefRoom: SmallInt;
@@ -119,14 +137,10 @@ begin
 end;
 
 function Me: PStat;
-var
-  i: SmallInt;
 begin
-  i := RefIndex;
-  if (i >= 0) and (i <= Board.StatCount) then
-    Me := @Board.Stats[i]
-  else
-    Me := @Scratch;
+  if Current = nil then
+    RefChanged;
+  Me := Current;
 end;
 
 procedure RefStatRemoved(index: SmallInt);
@@ -146,13 +160,16 @@ begin
     end
     else if RefStat[k] > index then
       Dec(RefStat[k]);
+  RefChanged;
 end;
 
 procedure ReadChar;
 var
   s: PStat;
 begin
-  s := Me;
+  s := Current;
+  if s = nil then
+    s := Me;
   if (s^.DataPos < 0) or (s^.DataPos >= s^.DataLen) or (s^.Data = nil) then
     Run.Ch := #0
   else
@@ -185,27 +202,38 @@ begin
 end;
 
 { Collects a word of letters, digits and `extra`; "^" becomes the stat's
-  array index. }
+  array index.  The word is built in place: this runs for every word of
+  every command. }
 procedure Collect(const extra: String);
 var
-  w: String;
+  n, k: SmallInt;
+  digits: String[7];
 begin
-  w := '';
+  n := 0;
   repeat
     ReadChar;
   until Run.Ch <> ' ';
   while IsWordChar(Run.Ch) or ((Run.Ch <> #0) and (Pos(Run.Ch, extra) > 0)) do
   begin
     if Run.Ch = '^' then
-      w := w + NumStr(Me^.ArrayIndex)
-    else
-      w := w + UpCase(Run.Ch);
-    if Length(w) > WordMax then
-      w[0] := Chr(WordMax);
+    begin
+      Str(Me^.ArrayIndex, digits);
+      for k := 1 to Length(digits) do
+        if n < WordMax then
+        begin
+          Inc(n);
+          Run.Word[n] := digits[k];
+        end;
+    end
+    else if n < WordMax then
+    begin
+      Inc(n);
+      Run.Word[n] := UpCase(Run.Ch);
+    end;
     ReadChar;
   end;
+  Run.Word[0] := Chr(n);
   Unread;
-  Run.Word := w;
 end;
 
 procedure ReadWord;
@@ -281,17 +309,26 @@ end;
 function ReadRestOfLine: String;
 var
   s: String;
+  n: SmallInt;
 begin
-  s := '';
+  n := 0;
   ReadChar;
   while (Run.Ch <> #0) and (Run.Ch <> #13) do
   begin
     if (Run.Ch = '^') and (Me^.ArrayIndex <> 0) then
-      s := Copy(s + NumStr(Me^.ArrayIndex), 1, 255)
-    else if Length(s) < 255 then
-      s := s + Run.Ch;
+    begin
+      s[0] := Chr(n);
+      s := Copy(s + NumStr(Me^.ArrayIndex), 1, 255);
+      n := Length(s);
+    end
+    else if n < 255 then
+    begin
+      Inc(n);
+      s[n] := Run.Ch;
+    end;
     ReadChar;
   end;
+  s[0] := Chr(n);
   ReadRestOfLine := s;
 end;
 
