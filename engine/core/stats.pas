@@ -119,10 +119,13 @@ begin
   Board.Tiles[s^.X, s^.Y] := s^.Under;
   if s^.Y > 0 then
     BoardDrawTile(s^.X, s^.Y);
+  { links to the removed stat or above it, on centipede cells only (the
+    two fields are script variables on any other stat) }
   for i := 1 to Board.StatCount do
   begin
     s := @Board.Stats[i];
-    if Board.Tiles[s^.X, s^.Y].Element in [EHead, ESegment] then
+    if ((s^.Follower >= index) or (s^.Leader >= index)) and
+       (Board.Tiles[s^.X, s^.Y].Element in [EHead, ESegment]) then
     begin
       if s^.Follower = index then
         s^.Follower := -1
@@ -135,8 +138,8 @@ begin
     end;
   end;
   StatIndexLeave(index);
-  for i := index to Board.StatCount - 1 do
-    Board.Stats[i] := Board.Stats[i + 1];
+  if index < Board.StatCount then
+    Move(Board.Stats[index + 1], Board.Stats[index], (Board.StatCount - index) * SizeOf(TStat));
   StatIndexRenumber(index);
   Dec(Board.StatCount);
 end;
