@@ -23,7 +23,7 @@ procedure EngineShutdown;
 implementation
 
 uses Platform, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
-  Settings, Drawing, CfgSyntax;
+  Settings, Drawing, CfgSyntax, RandomSource;
 
 procedure EngineInitDevices;
 begin
@@ -33,6 +33,7 @@ begin
   SoundInit;
   InputInit;
   Randomize;
+  RandomSeed(RandSeed);
   PlatformSetBreakCheck(False);
   SavedTextAttr := PlatformTextAttr;
   StartupWorldName := '';

@@ -12,7 +12,7 @@ procedure CentipedeBind;
 
 implementation
 
-uses Records, Elements, Stats, Drawing, Movement;
+uses Records, Elements, Stats, Drawing, Movement, RandomSource;
 
 { A link that names a live stat other than the player; anything else
   (a world's stale or damaged link) ends the chain. }
@@ -137,25 +137,25 @@ begin
   py := Board.Stats[0].Y;
   s^.StepX := StepSign(s^.StepX);
   s^.StepY := StepSign(s^.StepY);
-  if (s^.X = px) and (Random(10) < s^.P1) then
+  if (s^.X = px) and (RandomBelow(10) < s^.P1) then
   begin
     s^.StepX := 0;
     s^.StepY := StepSign(py - s^.Y);
   end
-  else if (s^.Y = py) and (Random(10) < s^.P1) then
+  else if (s^.Y = py) and (RandomBelow(10) < s^.P1) then
   begin
     s^.StepX := StepSign(px - s^.X);
     s^.StepY := 0;
   end
-  else if (Random(10) * 4 < s^.P2) or ((s^.StepX = 0) and (s^.StepY = 0)) then
+  else if (RandomBelow(10) * 4 < s^.P2) or ((s^.StepX = 0) and (s^.StepY = 0)) then
     DirRandom(s^.StepX, s^.StepY);
 
   if not Open(s^.X + s^.StepX, s^.Y + s^.StepY) then
   begin
     ox := s^.StepX;
     oy := s^.StepY;
-    s^.StepX := (Random(2) * 2 - 1) * oy;
-    s^.StepY := (Random(2) * 2 - 1) * ox;
+    s^.StepX := (RandomBelow(2) * 2 - 1) * oy;
+    s^.StepY := (RandomBelow(2) * 2 - 1) * ox;
     if not Open(s^.X + s^.StepX, s^.Y + s^.StepY) then
     begin
       s^.StepX := -s^.StepX;

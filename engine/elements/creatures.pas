@@ -10,7 +10,7 @@ procedure CreaturesBind;
 
 implementation
 
-uses Records, Elements, Stats, Drawing, Overrides, Cues, Movement, Projectiles;
+uses Records, Elements, Stats, Drawing, Overrides, Cues, Movement, Projectiles, RandomSource;
 
 { Seeks the player unless a draw of random n beats the intelligence. }
 procedure DirSeekOrWander(statIndex, n: SmallInt; var dx, dy: SmallInt);
@@ -18,7 +18,7 @@ var
   s: PStat;
 begin
   s := @Board.Stats[statIndex];
-  if s^.P1 < Random(n) then
+  if s^.P1 < RandomBelow(n) then
     DirRandom(dx, dy)
   else
     DirSeekPlayer(s^.X, s^.Y, dx, dy);
@@ -50,7 +50,7 @@ begin
   s := @Board.Stats[statIndex];
   x := s^.X;
   y := s^.Y;
-  if s^.P2 and $7F >= Random(10) * 3 then
+  if s^.P2 and $7F >= RandomBelow(10) * 3 then
   begin
     if s^.P2 >= 128 then
       projectile := EStar
@@ -94,7 +94,7 @@ begin
   s := @Board.Stats[statIndex];
   if (s^.StepX = 0) and (s^.StepY = 0) then
   begin
-    if Random(17) >= s^.P2 + 8 then
+    if RandomBelow(17) >= s^.P2 + 8 then
     begin
       DirSeekOrWander(statIndex, 9, dx, dy);
       s^.StepX := dx;
@@ -104,7 +104,7 @@ begin
   end;
   s^.StepX := StepSign(s^.StepX);
   s^.StepY := StepSign(s^.StepY);
-  if ((s^.Y = Board.Stats[0].Y) or (s^.X = Board.Stats[0].X)) and (Random(9) <= s^.P1) then
+  if ((s^.Y = Board.Stats[0].Y) or (s^.X = Board.Stats[0].X)) and (RandomBelow(9) <= s^.P1) then
   begin
     DirSeekPlayer(s^.X, s^.Y, dx, dy);
     s^.StepX := dx;
@@ -117,7 +117,7 @@ begin
   else if CellWalkable(tx, ty) then
   begin
     StatMove(statIndex, tx, ty);
-    if Random(17) >= s^.P2 + 8 then
+    if RandomBelow(17) >= s^.P2 + 8 then
     begin
       s^.StepX := 0;
       s^.StepY := 0;

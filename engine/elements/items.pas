@@ -16,7 +16,7 @@ procedure ItemsBind;
 implementation
 
 uses Records, Elements, Stats, Drawing, Settings, Overrides, Sound, Music,
-  IniFile, Cues, Movement, Input, MsgLine, Hooks;
+  IniFile, Cues, Movement, Input, MsgLine, Hooks, RandomSource;
 
 const
   ColorNames: array[0..7] of String[6] = ('Black', 'Blue', 'Green', 'Cyan',
@@ -240,7 +240,7 @@ begin
           if (e = EEmpty) or (e = EBreakable) then
           begin
             Board.Tiles[i, j].Element := EBreakable;
-            Board.Tiles[i, j].Color := 9 + Random(7);
+            Board.Tiles[i, j].Color := 9 + RandomBelow(7);
           end;
         end
         else if Board.Tiles[i, j].Element = EBreakable then

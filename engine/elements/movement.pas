@@ -34,7 +34,7 @@ procedure MovementBind;
 implementation
 
 uses Records, Elements, Stats, Drawing, Boards, Input, IniFile, Cues,
-  Overrides, GameState, Transitions, Hooks;
+  Overrides, GameState, Transitions, Hooks, RandomSource;
 
 function InPlayfield(x, y: SmallInt): Boolean;
 begin
@@ -161,9 +161,9 @@ end;
 
 procedure DirRandom(var dx, dy: SmallInt);
 begin
-  dx := Random(3) - 1;
+  dx := RandomBelow(3) - 1;
   if dx = 0 then
-    dy := Random(2) * 2 - 1
+    dy := RandomBelow(2) * 2 - 1
   else
     dy := 0;
 end;
@@ -172,7 +172,7 @@ procedure DirToward(x, y, tx, ty: SmallInt; var dx, dy: SmallInt);
 begin
   dx := 0;
   dy := 0;
-  if (Random(2) = 0) or (y = ty) then
+  if (RandomBelow(2) = 0) or (y = ty) then
     dx := StepSign(tx - x);
   if dx = 0 then
     dy := StepSign(ty - y);
@@ -238,7 +238,7 @@ procedure DirPathTo(x, y, tx, ty: SmallInt; var dx, dy: SmallInt);
 var
   best, spread, r: SmallInt;
 begin
-  if Random(9) = 0 then
+  if RandomBelow(9) = 0 then
   begin
     DirRandom(dx, dy);
     Exit;
@@ -261,7 +261,7 @@ begin
     spread := Abs(y - Board.Stats[0].Y) + Abs(x - Board.Stats[0].X);
     r := 0;
     if spread > 0 then
-      r := Random(spread);
+      r := RandomBelow(spread);
     if Abs(x - Board.Stats[0].X) < r then
       dx := 0
     else

@@ -14,7 +14,7 @@ procedure ProjectilesBind;
 
 implementation
 
-uses Records, Elements, Stats, Drawing, Settings, Overrides, Cues, Movement, Hooks;
+uses Records, Elements, Stats, Drawing, Settings, Overrides, Cues, Movement, Hooks, RandomSource;
 
 function ShootAtPlayer(element: Byte; x, y: SmallInt): Boolean;
 var
@@ -183,9 +183,9 @@ begin
     projectile := EStar
   else
     projectile := EBullet;
-  if Random(9) >= s^.P2 and $7F then
+  if RandomBelow(9) >= s^.P2 and $7F then
     Exit;
-  if s^.P1 < Random(9) then
+  if s^.P1 < RandomBelow(9) then
   begin
     DirRandom(dx, dy);
     ProjectileShoot(projectile, s^.X, s^.Y, dx, dy, 1);

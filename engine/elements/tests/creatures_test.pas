@@ -7,7 +7,8 @@ program CreaturesTest;
 
 {$mode fpc}
 
-uses TestKit, GameTest, Records, Elements, Stats, GameLoop, Settings, Hooks, Movement;
+uses TestKit, GameTest, Records, Elements, Stats, GameLoop, Settings, Hooks, Movement,
+  RandomSource;
 
 var
   SentTo: SmallInt;
@@ -228,7 +229,7 @@ begin
   for i := 1 to tries do
   begin
     Fresh;
-    RandSeed := i;
+    RandomSeed(i);
     c := PutStat(10, 12, element, $0C);
     Board.Stats[c].P1 := p1;
     Act(c);

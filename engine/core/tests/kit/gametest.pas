@@ -32,7 +32,7 @@ function ArrowRight: AnsiString;
 implementation
 
 uses Platform, EngineTest, Elements, Stats, Boards, GameState, GameLoop,
-  TextWin, Settings, Sound;
+  TextWin, Settings, Sound, RandomSource;
 
 procedure GameTestInit;
 begin
@@ -50,6 +50,7 @@ begin
   SoundOn := True;
   SoundQueueLocked := False;
   RandSeed := 1234;
+  RandomSeed(1234);
   { a fresh board keeps the player's other fields: start each test clean }
   Board.Stats[0].P1 := 0;
   Board.Stats[0].P2 := 0;
