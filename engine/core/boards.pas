@@ -10,7 +10,8 @@ interface
 
 uses Records;
 
-{ Checks that `len` stored bytes form one consistent board. }
+{ Checks that `len` stored bytes can be read as a board without reading
+  or writing outside the records; when not, BoardProblem says why. }
 function BoardValid(buf: PByteArray; len: Word): Boolean;
 procedure BoardClose;
 procedure BoardOpen(index: SmallInt);
@@ -28,10 +29,12 @@ function BoardCharsetName(const name: String): String;
 
 var
   BoardOpened: Boolean;
+  { Why BoardValid refused the last board it refused, in a few words. }
+  BoardProblem: String[48];
 
 implementation
 
-uses Store, Elements, Settings, WorldCfg, IniFile, Hooks;
+uses Store, Elements, Settings, WorldCfg, IniFile, Hooks, CfgSyntax;
 
 const
   InfoSize = SizeOf(TBoardInfo);
@@ -60,24 +63,68 @@ end;
 
 { --- reading --- }
 
-{ Reads a stored board.  With commit false it only checks the bytes; with
-  commit true it also fills the open board (bytes already checked). }
+{ The border ring of the open board: EDGE tiles of colour 0. }
+procedure BoardBorderReset;
+var
+  x, y: SmallInt;
+begin
+  for x := 0 to BoardWidth + 1 do
+  begin
+    Board.Tiles[x, 0].Element := EEdge;
+    Board.Tiles[x, 0].Color := 0;
+    Board.Tiles[x, BoardHeight + 1].Element := EEdge;
+    Board.Tiles[x, BoardHeight + 1].Color := 0;
+  end;
+  for y := 0 to BoardHeight + 1 do
+  begin
+    Board.Tiles[0, y].Element := EEdge;
+    Board.Tiles[0, y].Color := 0;
+    Board.Tiles[BoardWidth + 1, y].Element := EEdge;
+    Board.Tiles[BoardWidth + 1, y].Color := 0;
+  end;
+end;
+
+{ Reads a stored board the way the format defines it: a count byte of 0
+  stands for 256 cells, a run reaching past the last cell is cut there,
+  bytes after the last stat are ignored, and a shared script (DataLen -j)
+  is resolved once every stat is read, so it may name a later stat.  Only
+  what would take the reading outside the records is refused, and
+  BoardProblem names it.  With commit false the bytes are only checked;
+  with commit true (bytes already checked) the open board is filled. }
 function BoardParse(buf: PByteArray; len: Word; commit: Boolean): Boolean;
 var
-  pos: LongInt;
+  pos, j: LongInt;
   cell, runLeft, x, y: SmallInt;
   runTile: TTile;
-  statCount, i, j, dataLen, sx, sy: SmallInt;
+  statCount, i: SmallInt;
   stat: TStat;
+  lens: array[0..MaxStat] of SmallInt;
+
+  function Refuse(const why: String): Boolean;
+  begin
+    BoardProblem := why;
+    Refuse := False;
+  end;
+
+  function StatRefuse(index: SmallInt; const why: String): Boolean;
+  begin
+    StatRefuse := Refuse('stat ' + NumStr(index) + ': ' + why);
+  end;
+
 begin
-  BoardParse := False;
+  BoardProblem := '';
   if len < NameSize then
+  begin
+    BoardParse := Refuse('ends inside its name');
     Exit;
+  end;
+  BoardParse := False;
   if commit then
   begin
     Move(buf^[0], Board.Name, NameSize);
     if Length(Board.Name) > 50 then
       Board.Name[0] := #50;
+    BoardBorderReset;
   end;
   pos := NameSize;
   runLeft := 0;
@@ -88,7 +135,10 @@ begin
     if runLeft = 0 then
     begin
       if pos + 3 > len then
-        Exit;                             { runs end before the last cell }
+      begin
+        BoardParse := Refuse('tiles end early');
+        Exit;
+      end;
       runLeft := buf^[pos];
       if runLeft = 0 then
         runLeft := 256;
@@ -104,10 +154,11 @@ begin
     end;
     Dec(runLeft);
   end;
-  if runLeft <> 0 then
-    Exit;                                 { a run reaches past the last cell }
   if pos + InfoSize + 2 > len then
+  begin
+    BoardParse := Refuse('ends inside its settings');
     Exit;
+  end;
   if commit then
   begin
     Move(buf^[pos], Board.Info, InfoSize);
@@ -117,57 +168,81 @@ begin
   Inc(pos, InfoSize);
   statCount := SmallInt(buf^[pos] or (Word(buf^[pos + 1]) shl 8));
   Inc(pos, 2);
-  if (statCount < 0) or (statCount > MaxStat) then
+  if statCount < 0 then
+  begin
+    BoardParse := Refuse('no player stat');
     Exit;
-  if commit then
-    Board.StatCount := statCount;
+  end;
+  if statCount > MaxStat then
+  begin
+    BoardParse := Refuse('more than 256 stats');
+    Exit;
+  end;
   for i := 0 to statCount do
   begin
     if pos + StatStoredSize > len then
+    begin
+      BoardParse := StatRefuse(i, 'ends early');
       Exit;
+    end;
     FillChar(stat, SizeOf(stat), 0);
     Move(buf^[pos], stat, StatStoredSize);
     Inc(pos, StatStoredSize);
-    sx := stat.X;
-    sy := stat.Y;
-    if i = 0 then
+    { the border ring belongs to the board's array: a stat may stand there }
+    if (stat.X > BoardWidth + 1) or (stat.Y > BoardHeight + 1) then
     begin
-      if (sx > BoardWidth + 1) or (sy > BoardHeight + 1) then
-        Exit;
-    end
-    else if (sx < 1) or (sx > BoardWidth) or (sy < 1) or (sy > BoardHeight) then
+      BoardParse := StatRefuse(i, 'outside the board');
       Exit;
-    dataLen := stat.DataLen;
-    if dataLen > 0 then
+    end;
+    lens[i] := stat.DataLen;
+    if stat.DataLen > 0 then
     begin
-      if pos + dataLen > len then
+      if pos + stat.DataLen > len then
+      begin
+        BoardParse := StatRefuse(i, 'script runs past the end');
         Exit;
+      end;
       if commit then
       begin
-        GetMem(stat.Data, dataLen);
-        Move(buf^[pos], stat.Data^, dataLen);
+        GetMem(stat.Data, stat.DataLen);
+        Move(buf^[pos], stat.Data^, stat.DataLen);
       end;
-      Inc(pos, dataLen);
-    end
-    else if dataLen < 0 then
-    begin
-      j := -dataLen;
-      if (j < 1) or (j >= i) then
-        Exit;
+      Inc(pos, stat.DataLen);
     end;
     if commit then
       Board.Stats[i] := stat;
   end;
-  if pos <> len then
-    Exit;                                 { the length disagrees with the contents }
+  { shared scripts, now that every stat is known }
+  for i := 0 to statCount do
+    if lens[i] < 0 then
+    begin
+      j := -LongInt(lens[i]);
+      if j > statCount then
+      begin
+        BoardParse := StatRefuse(i, 'shares the script of a missing stat');
+        Exit;
+      end;
+      if lens[j] < 0 then
+      begin
+        BoardParse := StatRefuse(i, 'shares a shared script');
+        Exit;
+      end;
+    end;
   if commit then
+  begin
+    Board.StatCount := statCount;
+    { the player keeps no shared script: saving would write and free the
+      block twice, as the player's and as its owner's }
+    if Board.Stats[0].DataLen < 0 then
+      Board.Stats[0].DataLen := 0;
     for i := 1 to statCount do
       if Board.Stats[i].DataLen < 0 then
       begin
-        j := -Board.Stats[i].DataLen;
+        j := -LongInt(Board.Stats[i].DataLen);
         Board.Stats[i].Data := Board.Stats[j].Data;
         Board.Stats[i].DataLen := Board.Stats[j].DataLen;
       end;
+  end;
   BoardParse := True;
 end;
 
@@ -364,15 +439,13 @@ begin
   Board.Info.ReenterWhenZapped := 0;
   Board.Info.TimeLimitSec := 0;
   Board.Info.TickCounter := 0;
-  for x := 0 to BoardWidth + 1 do
-    for y := 0 to BoardHeight + 1 do
+  for x := 1 to BoardWidth do
+    for y := 1 to BoardHeight do
     begin
-      if (x = 0) or (y = 0) or (x = BoardWidth + 1) or (y = BoardHeight + 1) then
-        Board.Tiles[x, y].Element := EEdge
-      else
-        Board.Tiles[x, y].Element := EEmpty;
+      Board.Tiles[x, y].Element := EEmpty;
       Board.Tiles[x, y].Color := 0;
     end;
+  BoardBorderReset;
   for x := 1 to BoardWidth do
   begin
     Board.Tiles[x, 1].Element := ENormal;  Board.Tiles[x, 1].Color := $0E;

@@ -58,13 +58,22 @@ end;
 
 { --- the play loop --- }
 
+{ A refused world's box and reason stay until the player has read them. }
+procedure RefusalPause;
+begin
+  if WorldRefusal <> '' then
+    LoadFailurePause;
+end;
+
 procedure LoadStartupWorld;
 begin
   if EngineLoadStartupWorld then
   begin
     SidebarDrawFrame;
     VideoWriteText(69, 8, OnSidebar(ThemeText1), World.Info.Name);
-  end;
+  end
+  else
+    RefusalPause;
   if not WorldArgumentGiven and not SkipToTitle then
     LicenseScreenShow;
   ReturnBoard := World.Info.CurrentBoard;
@@ -261,7 +270,9 @@ begin
   end;
   if IniPresent and not DebugMode then
     if WorldLoad(World.Info.Name, '.KRA') then
-      PaletteFileApply;
+      PaletteFileApply
+    else
+      RefusalPause;
   InputSetRepeat(Ord(IniPresent));
 end;
 
@@ -326,7 +337,9 @@ begin
   if not ok and (fileName <> '') and (fileName <> World.Info.Name) then
     ok := WorldLoad(fileName, '.KRA');
   if ok then
-    PaletteFileApply;
+    PaletteFileApply
+  else
+    RefusalPause;
   WorldReload := ok;
 end;
 

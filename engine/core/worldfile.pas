@@ -23,6 +23,12 @@ procedure ScriptFileForget;
 procedure ShowInvalidWorldBox;
 procedure ShowWrongVersionBox;
 
+var
+  { Why the last WorldLoad refused its file, in a few words ("Board 3:
+    stat 2: script runs past the end"); empty after a load that worked or
+    found no file. }
+  WorldRefusal: String[60];
+
 implementation
 
 uses Records, Boards, Store, Stats, Settings, WorldCfg, IniFile, Elements,
@@ -51,6 +57,16 @@ begin
   VideoWriteText(21, 12, $40, '    This is not a   ');
   VideoWriteText(21, 13, $40, '  valid TORVA .KRA! ');
   VideoWriteText(21, 14, $04, Repeated(#223, 20));
+end;
+
+{ The reason of a refusal, framed like a message, on the board's bottom
+  row under the box. }
+procedure ShowRefusalReason;
+var
+  text: String;
+begin
+  text := ' ' + WorldRefusal + ' ';
+  VideoWriteText((60 - Length(text)) div 2, 24, $4F, text);
 end;
 
 procedure ShowWrongVersionBox;
@@ -121,28 +137,48 @@ begin
   ElementTableSanitize;
 end;
 
-{ Reads the boards after the header; false on a damaged file. }
+{ Reads the boards after the header; false on a damaged file, with the
+  reason in WorldRefusal. }
 function ReadBoards(var f: file): Boolean;
 var
   i: SmallInt;
   len: Word;
+
+  function Refuse(const why: String): Boolean;
+  begin
+    WorldRefusal := 'Board ' + NumStr(i) + ': ' + why;
+    Refuse := False;
+  end;
+
 begin
   ReadBoards := False;
   for i := 0 to World.BoardCount do
   begin
     if not ReadExact(f, len, 2) then
+    begin
+      ReadBoards := Refuse('the file ends before it');
       Exit;
+    end;
     len := LEtoN(len);
     if len > IoBufferLimit then
+    begin
+      ReadBoards := Refuse('longer than 65500 bytes');
       Exit;
+    end;
     World.BoardLen[i] := len;
     if not StoreAlloc(World.BoardStore[i], len) then
       RunError(203);
     IoBufferEnsure(len);
     if not ReadExact(f, IoBuffer^, len) then
+    begin
+      ReadBoards := Refuse('the file ends inside it');
       Exit;
+    end;
     if not BoardValid(IoBuffer, len) then
+    begin
+      ReadBoards := Refuse(BoardProblem);
       Exit;
+    end;
     Move(IoBuffer^[0], World.BoardNames^[i], 51);
     ClampString(World.BoardNames^[i], 50);
     StorePut(World.BoardStore[i], IoBuffer^, len);
@@ -156,16 +192,22 @@ var
   marker, count, startBoard: SmallInt;
   isSave: Boolean;
 
-  procedure Refuse(invalid: Boolean);
+  { The refusal stays on the screen: the callers that go on to the title
+    screen wait for a key first (LoadFailurePause). }
+  procedure Refuse(invalid: Boolean; const why: String);
   begin
+    if WorldRefusal = '' then
+      WorldRefusal := why;
     if invalid then
       ShowInvalidWorldBox;
+    ShowRefusalReason;
     CloseQuietly(f);
     WorldClear;
   end;
 
 begin
   WorldLoad := False;
+  WorldRefusal := '';
   isSave := UpperStr(extension) = '.SAV';
   Assign(f, name + extension);
   {$I-}
@@ -183,7 +225,7 @@ begin
   IoBufferEnsure(HeaderSize);
   if not ReadExact(f, IoBuffer^, HeaderSize) then
   begin
-    Refuse(True);
+    Refuse(True, 'The file ends inside its header');
     Exit;
   end;
   marker := SmallInt(IoBuffer^[0] or (Word(IoBuffer^[1]) shl 8));
@@ -199,34 +241,34 @@ begin
   end
   else
   begin
-    Refuse(True);
+    Refuse(True, 'Not a world file');
     Exit;
   end;
   if (count > MaxBoard) or (count < 0) then
   begin
     VideoWriteText(62, 5, $1E, 'Too many boards!');
     World.BoardCount := 0;
-    Refuse(False);
+    Refuse(False, 'Board count ' + NumStr(count) + ' beyond 0..250');
     Exit;
   end;
   World.BoardCount := count;
   WorldInfoSanitize;
   if not ReadBoards(f) then
   begin
-    Refuse(True);
+    Refuse(True, '');
     Exit;
   end;
   if isSave then
   begin
     if not ReadExact(f, SaveBlock^, SizeOf(TSaveBlock)) then
     begin
-      Refuse(True);
+      Refuse(True, 'The saved game ends early');
       Exit;
     end;
     if SaveBlock^.Version <> SaveGameVersion then
     begin
       ShowWrongVersionBox;
-      Refuse(False);
+      Refuse(False, 'Saved game version ' + NumStr(SaveBlock^.Version) + ', not ' + NumStr(SaveGameVersion));
       Exit;
     end;
     SaveBlockSanitize;

@@ -1,6 +1,7 @@
 { World-file cases that run alike on the host and on a real DOS machine,
   over the fixtures the toolkit made: both header forms and the board
-  limits, every damaged world the loader must refuse, and .OBJ loading
+  limits, every damaged world the loader must refuse and the odd ones it
+  reads, and .OBJ loading
   with its cache.  The caller makes the fixtures present (UseFixture) and
   passes how to start each case afresh. }
 unit WorldCases;
@@ -31,25 +32,30 @@ type
   TDamage = record
     Name: String[8];
     What: String[40];
+    Reason: String[56];
   end;
 
 const
-  { Each world's board 0 is sound, board 1 carries the damage. }
-  Damaged: array[0..13] of TDamage = (
-    (Name: 'STAT256';  What: 'stat count 256'),
-    (Name: 'STATNEG';  What: 'stat count -1'),
-    (Name: 'RUNOVER';  What: 'runs overflow the board'),
-    (Name: 'RUNUNDER'; What: 'runs underfill the board'),
-    (Name: 'STATX0';   What: 'stat column 0'),
-    (Name: 'STATY26';  What: 'stat row 26'),
-    (Name: 'PLAYER62'; What: 'player beyond the border'),
-    (Name: 'DATALONG'; What: 'DataLen beyond the board'),
-    (Name: 'SHAREOWN'; What: 'DataLen -j with j = own index'),
-    (Name: 'SHAREUP';  What: 'DataLen -j with j above own index'),
-    (Name: 'SHARE0';   What: 'player sharing a script'),
-    (Name: 'BOARDLNG'; What: 'board longer than its contents'),
-    (Name: 'BOARDSHR'; What: 'board shorter than its contents'),
-    (Name: 'CUTFILE';  What: 'truncated file'));
+  { Each world's board 0 is sound, board 1 carries the damage: what would
+    take the reading outside the engine's records. }
+  Damaged: array[0..10] of TDamage = (
+    (Name: 'STAT256';  What: 'stat count 256'; Reason: 'Board 1: more than 256 stats'),
+    (Name: 'STATNEG';  What: 'stat count -1'; Reason: 'Board 1: no player stat'),
+    (Name: 'RUNUNDER'; What: 'runs underfill the board'; Reason: 'Board 1: tiles end early'),
+    (Name: 'PLAYER62'; What: 'player beyond the border'; Reason: 'Board 1: stat 0: outside the board'),
+    (Name: 'DATALONG'; What: 'DataLen beyond the board'; Reason: 'Board 1: stat 1: script runs past the end'),
+    (Name: 'SHAREOWN'; What: 'DataLen -j with j = own index'; Reason: 'Board 1: stat 1: shares a shared script'),
+    (Name: 'SHAREUP';  What: 'DataLen -j with j above StatCount';
+     Reason: 'Board 1: stat 1: shares the script of a missing stat'),
+    (Name: 'SHAREMIN'; What: 'DataLen -32768';
+     Reason: 'Board 1: stat 1: shares the script of a missing stat'),
+    (Name: 'SHARE0';   What: 'player sharing a missing script';
+     Reason: 'Board 1: stat 0: shares the script of a missing stat'),
+    (Name: 'BOARDSHR'; What: 'board shorter than its contents'; Reason: 'Board 1: stat 1: script runs past the end'),
+    (Name: 'CUTFILE';  What: 'truncated file'; Reason: 'Board 1: the file ends inside it'));
+
+  { Odd but readable: these load as the format reads them. }
+  Odd: array[0..4] of String[8] = ('RUNOVER', 'STATX0', 'STATY26', 'BOARDLNG', 'SHAREFWD');
 
   Others: array[0..8] of String[12] = (
     'OLDHEAD.KRA', 'NEGHEAD.KRA', 'MANY.KRA', 'MAX.KRA', 'GOOD.KRA',
@@ -61,6 +67,8 @@ var
 begin
   for i := 0 to High(Damaged) do
     UseFixture(Damaged[i].Name + '.KRA');
+  for i := 0 to High(Odd) do
+    UseFixture(Odd[i] + '.KRA');
   for i := 0 to High(Others) do
     UseFixture(Others[i]);
 end;
@@ -110,6 +118,40 @@ begin
     'a missing file loads nothing');
 end;
 
+{ What the odd worlds hold once loaded, board 1 open. }
+procedure CheckOddWorlds(start: TCaseStart);
+begin
+  start;
+  Check(WorldLoad('RUNOVER', '.KRA'), 'runs past the last cell: loads');
+  BoardChange(1);
+  CheckEq(Board.Tiles[61, 25].Element, EEdge, 'the last run cut at the last cell');
+  CheckEq(Board.StatCount, 0, 'the settings and stats follow the runs as stored');
+  CheckEq(Board.Stats[0].X, 30, 'the player where it was stored');
+  start;
+  Check(WorldLoad('STATX0', '.KRA'), 'a stat in column 0: loads');
+  BoardChange(1);
+  CheckEq(Board.Stats[1].X, 0, 'the stat stays on the border ring');
+  start;
+  Check(WorldLoad('STATY26', '.KRA'), 'a stat in row 26: loads');
+  BoardChange(1);
+  CheckEq(Board.Stats[1].Y, 26, 'the stat stays on the border ring');
+  start;
+  Check(WorldLoad('BOARDLNG', '.KRA'), 'a byte after the last stat: loads');
+  BoardChange(1);
+  CheckEq(Board.Stats[1].DataLen, 3, 'the stats before it read as stored');
+  BoardChange(0);
+  BoardChange(1);
+  CheckEq(World.BoardLen[1], World.BoardLen[0], 'the next save drops the byte');
+  start;
+  Check(WorldLoad('SHAREFWD', '.KRA'), 'a script shared with a later stat: loads');
+  BoardChange(1);
+  CheckEq(Board.Stats[1].DataLen, 3, 'the sharer takes the later stat''s length');
+  Check(Board.Stats[1].Data = Board.Stats[2].Data, 'and its very block');
+  BoardChange(0);
+  BoardChange(1);
+  Check(Board.Stats[1].Data = Board.Stats[2].Data, 'shared again after a save and reload');
+end;
+
 procedure CheckDamagedWorlds(start: TCaseStart);
 var
   i: SmallInt;
@@ -119,13 +161,18 @@ begin
     start;
     Check(not WorldLoad(Damaged[i].Name, '.KRA'), Damaged[i].What + ': refused');
     CheckInvalidBox(Damaged[i].What);
+    CheckStr(WorldRefusal, Damaged[i].Reason, Damaged[i].What + ': the reason');
+    CheckStr(ScreenText((60 - Length(WorldRefusal) - 2) div 2 + 1, 24, Length(WorldRefusal)),
+      WorldRefusal, Damaged[i].What + ': the reason on the bottom row');
     CheckEmptyWorld(Damaged[i].What);
   end;
   start;
   Check(WorldLoad('GOOD', '.KRA'), 'the undamaged twin loads');
+  CheckStr(WorldRefusal, '', 'with no reason to refuse');
   CheckStr(Board.Name, 'C', 'undamaged board open');
   BoardChange(0);
   CheckEq(Board.Stats[1].DataLen, 3, 'and its other board with its script');
+  CheckOddWorlds(start);
 end;
 
 { Stat 1's script as text. }
