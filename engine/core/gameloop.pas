@@ -248,9 +248,9 @@ procedure PlaceGameStateElement;
 var
   p: PStat;
 begin
+  { a player that a world put on the border ring stands there too, so that
+    the monitor's tick (the title's keys) and the player's run }
   p := @Board.Stats[0];
-  if (p^.X < 1) or (p^.X > BoardWidth) or (p^.Y < 1) or (p^.Y > BoardHeight) then
-    Exit;
   Board.Tiles[p^.X, p^.Y].Element := GameStateElement;
   Board.Tiles[p^.X, p^.Y].Color := ElementOf(GameStateElement)^.Color;
 end;

@@ -20,16 +20,6 @@ implementation
 
 uses Records, Drawing, TextVideo, GameState;
 
-function MessageRow: SmallInt;
-begin
-  MessageRow := 25 + Board.Stats[0].StepY;
-end;
-
-function MessageColumn: SmallInt;
-begin
-  MessageColumn := (Board.Stats[0].StepX - Length(Board.Info.Message) + 60) div 2;
-end;
-
 procedure MessageLineRedraw;
 var
   x, y: SmallInt;

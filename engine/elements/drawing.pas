@@ -12,6 +12,11 @@ var
   DistinctKeys: Boolean;
 
 { Draws board cell (x, y), 1..60 x 1..25, at screen cell (x - 1, y - 1). }
+{ Where the message line stands: the screen column of its first cell and
+  its board row, moved by the player's step fields (any values: what lies
+  off the screen is simply not drawn). }
+function MessageColumn: SmallInt;
+function MessageRow: SmallInt;
 procedure BoardDrawTile(x, y: SmallInt);
 { As BoardDrawTile, also over the cells of a message being shown. }
 procedure BoardDrawTileUnder(x, y: SmallInt);
@@ -263,6 +268,26 @@ begin
     LongInt(ConfigValue(CfgTorchRatioY)) * dy * dy < ConfigValue(CfgTorchSize);
 end;
 
+{ A position far off the screen stays off it, in 16 bits. }
+function OffScreenClamp(v: LongInt): SmallInt;
+begin
+  if v < -1000 then
+    v := -1000
+  else if v > 1000 then
+    v := 1000;
+  OffScreenClamp := v;
+end;
+
+function MessageColumn: SmallInt;
+begin
+  MessageColumn := OffScreenClamp((LongInt(Board.Stats[0].StepX) - Length(Board.Info.Message) + 60) div 2);
+end;
+
+function MessageRow: SmallInt;
+begin
+  MessageRow := OffScreenClamp(25 + LongInt(Board.Stats[0].StepY));
+end;
+
 { True when (x, y) lies under the message currently shown.  A leaf asked
   for every drawn cell: no stack check. }
 {$push}{$S-}
@@ -275,9 +300,9 @@ begin
   UnderMessage := False;
   if (p^.P3 = 0) or (Board.Info.Message = '') then
     Exit;
-  if y - 1 <> 24 + p^.StepY then
+  if y <> MessageRow then
     Exit;
-  column := (p^.StepX - Length(Board.Info.Message) + 60) div 2;
+  column := MessageColumn;
   UnderMessage := (x - 1 >= column) and (x - 1 <= column + Length(Board.Info.Message) + 1);
 end;
 {$pop}

@@ -209,6 +209,14 @@ procedure ElementTouch(x, y, sourceStat: SmallInt; var stepX, stepY: SmallInt);
 var
   ref: Word;
 begin
+  { past the border ring (a stat that a damaged world put on the ring and
+    that steps outward) there is nothing to touch and nowhere to go }
+  if (x < 0) or (x > BoardWidth + 1) or (y < 0) or (y > BoardHeight + 1) then
+  begin
+    stepX := 0;
+    stepY := 0;
+    Exit;
+  end;
   ref := SaneRef(ElementOf(Board.Tiles[x, y].Element)^.TouchHandler.Id);
   if Assigned(TouchProcs[ref]) then
     TouchProcs[ref](x, y, sourceStat, stepX, stepY);

@@ -308,8 +308,8 @@ var
 begin
   DuplicatorCopy := False;
   s := @Board.Stats[statIndex];
-  dx := s^.StepX;
-  dy := s^.StepY;
+  dx := StepSign(s^.StepX);
+  dy := StepSign(s^.StepY);
   if (dx = 0) and (dy = 0) then
     Exit;
   sx := s^.X + dx;
@@ -354,8 +354,8 @@ begin
   s^.Cycle := 27 - s^.P2 * 3;
   x := s^.X;
   y := s^.Y;
-  tx := x - s^.StepX;
-  ty := y - s^.StepY;
+  tx := x - StepSign(s^.StepX);
+  ty := y - StepSign(s^.StepY);
   if s^.P1 > 4 then
   begin
     s^.P1 := 0;
@@ -506,10 +506,12 @@ procedure BlinkWallTick(statIndex: SmallInt);
 var
   s: PStat;
   beam, color, e: Byte;
-  cx, cy, health: SmallInt;
+  cx, cy, dx, dy, health: SmallInt;
   erased: Boolean;
 begin
   s := @Board.Stats[statIndex];
+  dx := StepSign(s^.StepX);
+  dy := StepSign(s^.StepY);
   if s^.P3 = 0 then
     s^.P3 := s^.P1 + 1;
   if s^.P3 <> 1 then
@@ -517,32 +519,32 @@ begin
     Dec(s^.P3);
     Exit;
   end;
-  if s^.StepX <> 0 then
+  if dx <> 0 then
     beam := EBlinkEW
   else
     beam := EBlinkNS;
   color := Board.Tiles[s^.X, s^.Y].Color;
-  cx := s^.X + s^.StepX;
-  cy := s^.Y + s^.StepY;
+  cx := s^.X + dx;
+  cy := s^.Y + dy;
   erased := False;
-  while ((s^.StepX <> 0) or (s^.StepY <> 0)) and
+  while ((dx <> 0) or (dy <> 0)) and
         (Board.Tiles[cx, cy].Element = beam) and (Board.Tiles[cx, cy].Color = color) do
   begin
     Board.Tiles[cx, cy].Element := EEmpty;
     BoardDrawTile(cx, cy);
     erased := True;
-    cx := cx + s^.StepX;
-    cy := cy + s^.StepY;
+    cx := cx + dx;
+    cy := cy + dy;
   end;
-  if not erased and ((s^.StepX <> 0) or (s^.StepY <> 0)) then
+  if not erased and ((dx <> 0) or (dy <> 0)) then
   begin
-    cx := s^.X + s^.StepX;
-    cy := s^.Y + s^.StepY;
+    cx := s^.X + dx;
+    cy := s^.Y + dy;
     repeat
       e := Board.Tiles[cx, cy].Element;
       if PlayerAt(cx, cy) then
       begin
-        StepAside(cx, cy, s^.StepX <> 0);
+        StepAside(cx, cy, dx <> 0);
         if PlayerAt(cx, cy) then
         begin
           { the beam crushes the player; a world without damage only
@@ -561,8 +563,8 @@ begin
       Board.Tiles[cx, cy].Element := beam;
       Board.Tiles[cx, cy].Color := color;
       BoardDrawTile(cx, cy);
-      cx := cx + s^.StepX;
-      cy := cy + s^.StepY;
+      cx := cx + dx;
+      cy := cy + dy;
     until False;
   end;
   s^.P3 := s^.P2 * 2 + 1;

@@ -9,6 +9,7 @@ unit Movement;
 interface
 
 function InPlayfield(x, y: SmallInt): Boolean;
+{ False outside the board's array (the playfield and its border ring). }
 function CellWalkable(x, y: SmallInt): Boolean;
 { The element at (x, y), or EDGE for any cell off the board and its border,
   for rules that look around a stat whose fields came from a world file. }
@@ -43,7 +44,8 @@ end;
 
 function CellWalkable(x, y: SmallInt): Boolean;
 begin
-  CellWalkable := ElementOf(Board.Tiles[x, y].Element)^.Walkable;
+  CellWalkable := (x >= 0) and (x <= BoardWidth + 1) and (y >= 0) and (y <= BoardHeight + 1) and
+    ElementOf(Board.Tiles[x, y].Element)^.Walkable;
 end;
 
 function ElementNear(x, y: SmallInt): Byte;
