@@ -3,11 +3,13 @@
 //   kratool dump FILE [-o OUT.krt]     .KRA or .SAV → text form
 //   kratool elements [--markdown]      the element table for authors
 //   kratool map WORLD [-o DIR]         pictures of every board and of how they connect
+//   kratool check FILE...              what would make the engine refuse it
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/format/engine_rules.h"
 #include "tools/format/world_io.h"
 #include "tools/kratool/commands.h"
 #include "tools/text/world_text.h"
@@ -15,13 +17,17 @@
 namespace {
 
 const char USAGE[] =
-    "usage: kratool build WORLD.krt [-o OUT.KRA]   compile a world text into a world file\n"
+    "usage: kratool build [--allow-refused] WORLD.krt [-o OUT.KRA]   compile a world text into a world file\n"
     "       kratool dump FILE.KRA|FILE.SAV [-o OUT.krt]   write a world or saved game as text\n"
     "       kratool elements [--markdown]   list every element with its number, look and fields\n"
     "       kratool map WORLD.KRA|WORLD.krt [-o DIR]   a PNG of every board and an overview of how\n"
     "                     they connect (WORLD-boardN.png, WORLD-overview.png; DIR: beside WORLD)\n"
+    "       kratool check FILE.KRA|FILE.SAV...   say what would make the engine refuse a file\n"
     "Without -o, build writes next to its input (.KRA, or .SAV for a text with a saved-game\n"
-    "section) and dump writes to standard output.\n";
+    "section) and dump writes to standard output.  build writes no file that the engine\n"
+    "would refuse, unless --allow-refused asks for one (files that test the refusals).\n"
+    "check prints each problem as FILE: board N: ... and exits 1 when the engine would\n"
+    "refuse the file.\n";
 
 std::string replace_extension(const std::string &path, const char *ext) {
   size_t slash = path.find_last_of('/');
@@ -30,27 +36,16 @@ std::string replace_extension(const std::string &path, const char *ext) {
   return base + ext;
 }
 
-// The engine refuses these; the toolkit writes them (tests of the engine
-// need such files) but says so.
-void warn_engine_limits(const kra_world &w) {
-  if (w.boards.size() > KRA_ENGINE_MAX_BOARDS)
-    std::fprintf(stderr, "kratool: warning: %zu boards; the engine loads at most %d\n", w.boards.size(),
-                 KRA_ENGINE_MAX_BOARDS);
-  std::vector<uint8_t> bytes;
-  std::string error;
-  for (size_t i = 0; i < w.boards.size(); i++) {
-    const kra_board &b = w.boards[i];
-    if (b.stats.size() > KRA_ENGINE_MAX_STATS)
-      std::fprintf(stderr, "kratool: warning: board %zu has %zu stats; the engine holds at most %d\n", i,
-                   b.stats.size(), KRA_ENGINE_MAX_STATS);
-    bytes.clear();
-    if (kra_board_write(b, bytes, error) && bytes.size() > KRA_ENGINE_MAX_BOARD_BYTES)
-      std::fprintf(stderr, "kratool: warning: board %zu takes %zu bytes; the engine holds at most %d\n", i,
-                   bytes.size(), KRA_ENGINE_MAX_BOARD_BYTES);
-  }
+// Prints the engine's problems with a file image; true when there are any.
+bool print_problems(const std::string &path, const std::vector<uint8_t> &bytes, bool saved_game,
+                    const char *prefix) {
+  std::vector<kra_problem> problems = kra_engine_problems(bytes.data(), bytes.size(), saved_game);
+  for (const kra_problem &p : problems)
+    std::fprintf(stderr, "%s%s: %s\n", prefix, path.c_str(), kra_problem_text(p).c_str());
+  return !problems.empty();
 }
 
-int build(const std::string &in, std::string out) {
+int build(const std::string &in, std::string out, bool allow_refused) {
   kra_world world;
   std::string error;
   if (!world_text_load(in, world, error)) {
@@ -58,12 +53,34 @@ int build(const std::string &in, std::string out) {
     return 1;
   }
   if (out.empty()) out = replace_extension(in, world.is_save ? ".SAV" : ".KRA");
-  warn_engine_limits(world);
-  if (!kra_save_file(out, world, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  std::vector<uint8_t> bytes;
+  if (!kra_write(world, bytes, error)) {
+    std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
     return 1;
   }
-  return 0;
+  if (print_problems(out, bytes, world.is_save, allow_refused ? "kratool: warning: " : "kratool: ") &&
+      !allow_refused) {
+    std::fprintf(stderr, "kratool: %s not written: the engine would refuse it\n", out.c_str());
+    return 1;
+  }
+  return file_write_all(out, bytes, error) ? 0 : (std::fprintf(stderr, "%s\n", error.c_str()), 1);
+}
+
+int check(const std::vector<std::string> &paths) {
+  int status = 0;
+  for (const std::string &path : paths) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!file_read_all(path, bytes, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      status = 1;
+      continue;
+    }
+    std::vector<kra_problem> problems = kra_engine_problems(bytes.data(), bytes.size(), kra_path_is_save(path));
+    for (const kra_problem &p : problems) std::printf("%s: %s\n", path.c_str(), kra_problem_text(p).c_str());
+    if (!problems.empty()) status = 1;
+  }
+  return std::fflush(stdout) == 0 ? status : 1;
 }
 
 int dump(const std::string &in, const std::string &out) {
@@ -88,18 +105,22 @@ int dump(const std::string &in, const std::string &out) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc >= 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  if (argc >= 2 && !std::strcmp(argv[1], "elements"))
-    return command_elements(std::vector<std::string>(argv + 2, argv + argc));
-  if (argc >= 2 && !std::strcmp(argv[1], "map")) return command_map(std::vector<std::string>(argv + 2, argv + argc));
+  if (!args.empty() && args[0] == "elements")
+    return command_elements(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (!args.empty() && args[0] == "map") return command_map(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (args.size() >= 2 && args[0] == "check") return check(std::vector<std::string>(args.begin() + 1, args.end()));
+  bool allow_refused = args.size() >= 2 && args[0] == "build" && args[1] == "--allow-refused";
+  if (allow_refused) args.erase(args.begin() + 1);
   std::string out;
-  bool ok = argc == 3 || (argc == 5 && !std::strcmp(argv[3], "-o"));
-  if (ok && argc == 5) out = argv[4];
-  if (ok && !std::strcmp(argv[1], "build")) return build(argv[2], out);
-  if (ok && !std::strcmp(argv[1], "dump")) return dump(argv[2], out);
+  bool ok = args.size() == 2 || (args.size() == 4 && args[2] == "-o");
+  if (ok && args.size() == 4) out = args[3];
+  if (ok && args[0] == "build") return build(args[1], out, allow_refused);
+  if (ok && args[0] == "dump") return dump(args[1], out);
   std::fputs(USAGE, stderr);
   return 2;
 }

@@ -53,6 +53,22 @@ def main():
         assert r.returncode == 1 and r.stderr == f'{bad}:2: dark: "perhaps" is not a number\n', r
         assert not os.path.exists(os.path.join(work, "bad.KRA"))
 
+        # build writes no file that the engine would refuse, unless asked to
+        refused = os.path.join(work, "refused.krt")
+        with open(refused, "w") as f:
+            f.write('board "b"\n  stats = listed\n  stat 30,12\n  stat 5,5\n    shares = 3\n')
+        r = run("build", refused)
+        out = os.path.join(work, "refused.KRA")
+        assert r.returncode == 1 and not os.path.exists(out), r
+        assert r.stderr == (f"kratool: {out}: board 0: stat 1: shares the script of a missing stat\n"
+                            f"kratool: {out} not written: the engine would refuse it\n"), r
+        r = run("build", "--allow-refused", refused)
+        assert r.returncode == 0 and os.path.exists(out) and r.stderr.startswith("kratool: warning: "), r
+        r = run("check", world, out)
+        assert r.returncode == 1 and r.stdout == f"{out}: board 0: stat 1: shares the script of a missing stat\n", r
+        assert run("check", world).returncode == 0
+        assert run("check", os.path.join(work, "missing.KRA")).returncode == 1
+
         junk = os.path.join(work, "junk.KRA")
         with open(junk, "wb") as f:
             f.write(b"\xfe\xff" + bytes(600))
