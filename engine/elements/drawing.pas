@@ -300,7 +300,7 @@ begin
   UnderMessage := False;
   if (p^.P3 = 0) or (Board.Info.Message = '') then
     Exit;
-  if y <> MessageRow then
+  if p^.StepY <> y - 25 then               { the row; no sum that can overflow }
     Exit;
   column := MessageColumn;
   UnderMessage := (x - 1 >= column) and (x - 1 <= column + Length(Board.Info.Message) + 1);
