@@ -44,8 +44,7 @@ end;
 
 function CellWalkable(x, y: SmallInt): Boolean;
 begin
-  CellWalkable := (x >= 0) and (x <= BoardWidth + 1) and (y >= 0) and (y <= BoardHeight + 1) and
-    ElementOf(Board.Tiles[x, y].Element)^.Walkable;
+  CellWalkable := ElementOf(ElementNear(x, y))^.Walkable;
 end;
 
 function ElementNear(x, y: SmallInt): Byte;
