@@ -308,7 +308,10 @@ begin
     Exit;
   oldBoard := World.Info.CurrentBoard;
   BoardChange(Board.Info.Neighbors[side]);
-  if Board.Tiles[nx, ny].Element <> EPlayer then
+  { an edge tile where the player would arrive (a damaged board, or a
+    player on the border ring) is no way in: touching it would cross again
+    and again without end }
+  if (Board.Tiles[nx, ny].Element <> EPlayer) and (Board.Tiles[nx, ny].Element <> EEdge) then
   begin
     sx := InputDeltaX;
     sy := InputDeltaY;
