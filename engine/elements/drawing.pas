@@ -11,12 +11,12 @@ var
   { The key-shapes option: keys and doors use the fourteen extra glyphs. }
   DistinctKeys: Boolean;
 
-{ Draws board cell (x, y), 1..60 x 1..25, at screen cell (x - 1, y - 1). }
 { Where the message line stands: the screen column of its first cell and
   its board row, moved by the player's step fields (any values: what lies
   off the screen is simply not drawn). }
 function MessageColumn: SmallInt;
 function MessageRow: SmallInt;
+{ Draws board cell (x, y), 1..60 x 1..25, at screen cell (x - 1, y - 1). }
 procedure BoardDrawTile(x, y: SmallInt);
 { As BoardDrawTile, also over the cells of a message being shown. }
 procedure BoardDrawTileUnder(x, y: SmallInt);
