@@ -191,6 +191,12 @@ begin
     VariableValue := 0;
 end;
 
+{ A custom row's value, followed by a space over a longer one shown before. }
+procedure CustomValue(r: SmallInt);
+begin
+  SideWrite(72, r, OnSidebar(ThemeText2), NumStr(VariableValue(SidebarRows[r].Variable)) + ' ');
+end;
+
 function BindingRowNumber(const text: String): SmallInt;
 var
   n, code: SmallInt;
@@ -252,7 +258,7 @@ begin
     if SidebarRows[r].Variable <> SidebarNoVariable then
     begin
       SideWrite(64, r, OnSidebar(ThemeText2), SidebarRows[r].LabelText);
-      SideWrite(72, r, OnSidebar(ThemeText2), NumStr(VariableValue(SidebarRows[r].Variable)) + ' ');
+      CustomValue(r);
       if SidebarRows[r].Icon >= 0 then
         ElementIcon(r, SidebarRows[r].Icon, ThemeSpecial);
     end;
@@ -356,6 +362,7 @@ end;
 procedure SidebarUpdate;
 var
   soundLabel: String;
+  r: SmallInt;
 begin
   if not OnTitleScreen then
   begin
@@ -379,6 +386,10 @@ begin
         soundLabel := soundLabel + ' ';
       SideWrite(65, 15, OnSidebar(ThemeText1), Copy(soundLabel, 1, 15));
     end;
+    { the world's own rows show counters that scripts change }
+    for r := 3 to 24 do
+      if SidebarRows[r].Variable <> SidebarNoVariable then
+        CustomValue(r);
   end;
   UpdateDebug;
 end;
