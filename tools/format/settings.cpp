@@ -104,17 +104,34 @@ struct setting_row {
   int id;
   const char *key;
   int16_t value;
+  const char *meaning;  // for authors
 };
 
 const setting_row SETTINGS[] = {
-    {1, "OTHER.ALTCHAR", 1},       {2, "OTHER.OUCHDAMAGE", 10},  {3, "OTHER.TORCHRATIOX", 1},
-    {4, "OTHER.TORCHRATIOY", 2},   {5, "OTHER.TORCHSIZE", 50},   {6, "OTHER.BOMBRATIOX", 1},
-    {7, "OTHER.BOMBRATIOY", 2},    {8, "OTHER.BOMBSIZE", 50},    {9, "OTHER.MAXSTATS", 254},
-    {10, "OTHER.MAXOOP", 33},      {11, "OTHER.GRACEPERIOD", 0}, {12, "OTHER.FRIENDLYFIRE", 1},
-    {13, "THEME.BG.SIDEBAR", 1},   {14, "THEME.FG.TEXT1", 15},   {15, "THEME.FG.TEXT2", 14},
-    {16, "THEME.FG.ALT", 0},       {17, "THEME.BG.ALT1", 7},     {18, "THEME.BG.ALT2", 3},
-    {19, "THEME.FG.SPECIAL", 12},  {20, "THEME.BLINKING", 1},    {21, "OTHER.STARTBOARD", -1},
-    {22, "OTHER.EXTRAFLAGS", 1},   {71, "OTHER.FOOTSTEPS", 0},   {72, "OTHER.HIGHSCORES", 30},
+    {1, "OTHER.ALTCHAR", 1, "the character an energized player shows on odd ticks"},
+    {2, "OTHER.OUCHDAMAGE", 10, "health lost per hit"},
+    {3, "OTHER.TORCHRATIOX", 1, "torch light: weight of the column distance squared"},
+    {4, "OTHER.TORCHRATIOY", 2, "torch light: weight of the row distance squared"},
+    {5, "OTHER.TORCHSIZE", 50, "torch light: a cell is lit when RATIOX*dx*dx + RATIOY*dy*dy is below this"},
+    {6, "OTHER.BOMBRATIOX", 1, "bomb blast shape, as for the torch"},
+    {7, "OTHER.BOMBRATIOY", 2, "bomb blast shape, as for the torch"},
+    {8, "OTHER.BOMBSIZE", 50, "bomb blast size, as for the torch"},
+    {9, "OTHER.MAXSTATS", 254, "stats a board may hold (at most 255)"},
+    {10, "OTHER.MAXOOP", 33, "script commands an object may run per tick"},
+    {11, "OTHER.GRACEPERIOD", 0, "ticks the game goes on after health reaches 0"},
+    {12, "OTHER.FRIENDLYFIRE", 1, "which bullets hurt objects and scrolls"},
+    {13, "THEME.BG.SIDEBAR", 1, "background of the sidebar and of text windows"},
+    {14, "THEME.FG.TEXT1", 15, "primary text colour"},
+    {15, "THEME.FG.TEXT2", 14, "secondary text colour"},
+    {16, "THEME.FG.ALT", 0, "foreground of key boxes"},
+    {17, "THEME.BG.ALT1", 7, "background of odd key boxes"},
+    {18, "THEME.BG.ALT2", 3, "background of even key boxes"},
+    {19, "THEME.FG.SPECIAL", 12, "highlight colour (prompts, selected lines)"},
+    {20, "THEME.BLINKING", 1, "1: colours with bit 7 blink; 0: they show a bright background"},
+    {21, "OTHER.STARTBOARD", -1, "board a new game starts on; -1: the world's own"},
+    {22, "OTHER.EXTRAFLAGS", 1, "1: 99 flag slots, otherwise 10"},
+    {71, "OTHER.FOOTSTEPS", 0, "non-zero: a click on every step while sound is on"},
+    {72, "OTHER.HIGHSCORES", 30, "length of the high-score list; 0 or less: no high scores"},
 };
 
 const uint8_t PALETTE[KRA_PALETTE_ENTRIES] = {
@@ -141,6 +158,12 @@ int message_by_key(const std::string &key) {
 const char *config_key(int id) {
   for (const setting_row &s : SETTINGS)
     if (s.id == id) return s.key;
+  return nullptr;
+}
+
+const char *config_meaning(int id) {
+  for (const setting_row &s : SETTINGS)
+    if (s.id == id) return s.meaning;
   return nullptr;
 }
 

@@ -18,6 +18,7 @@ int message_by_key(const std::string &key);  // exact upper-case key, or −1
 constexpr int CONFIG_PALETTE_FIRST_ID = 23;
 const char *config_key(int id);
 int config_by_key(const std::string &key);  // or −1
+const char *config_meaning(int id);         // what a setting does, for authors; nullptr without a key
 int16_t config_default(int id);           // 1..72
 
 int16_t palette_default(int entry);  // 0..47: colour entry/3, component entry%3

@@ -7,6 +7,10 @@
 
 // kratool elements [--markdown]: the element table for authors.
 int command_elements(const std::vector<std::string> &args);
+// kratool settings [--markdown] and kratool messages [--markdown]: the keys
+// of a .CFG file with their defaults.
+int command_settings(const std::vector<std::string> &args);
+int command_messages(const std::vector<std::string> &args);
 
 // kratool map WORLD [-o DIR]: a PNG of every board and an overview picture.
 int command_map(const std::vector<std::string> &args);

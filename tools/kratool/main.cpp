@@ -1,7 +1,7 @@
 // kratool: the world toolkit's command line.
 //   kratool build WORLD.krt [-o OUT]   text form → .KRA (or .SAV)
 //   kratool dump FILE [-o OUT.krt]     .KRA or .SAV → text form
-//   kratool elements [--markdown]      the element table for authors
+//   kratool elements|settings|messages [--markdown]   the tables authors look things up in
 //   kratool map WORLD [-o DIR]         pictures of every board and of how they connect
 //   kratool check FILE...              what would make the engine refuse it
 #include <cstdio>
@@ -20,6 +20,8 @@ const char USAGE[] =
     "usage: kratool build [--allow-refused] WORLD.krt [-o OUT.KRA]   compile a world text into a world file\n"
     "       kratool dump FILE.KRA|FILE.SAV [-o OUT.krt]   write a world or saved game as text\n"
     "       kratool elements [--markdown]   list every element with its number, look and fields\n"
+    "       kratool settings [--markdown]   list the OTHER. and THEME. keys of a .CFG file\n"
+    "       kratool messages [--markdown]   list the message, sound and key keys of a .CFG file\n"
     "       kratool map WORLD.KRA|WORLD.krt [-o DIR]   a PNG of every board and an overview of how\n"
     "                     they connect (WORLD-boardN.png, WORLD-overview.png; DIR: beside WORLD)\n"
     "       kratool check FILE.KRA|FILE.SAV...   say what would make the engine refuse a file\n"
@@ -110,10 +112,12 @@ int main(int argc, char **argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  if (!args.empty() && args[0] == "elements")
-    return command_elements(std::vector<std::string>(args.begin() + 1, args.end()));
-  if (!args.empty() && args[0] == "map") return command_map(std::vector<std::string>(args.begin() + 1, args.end()));
-  if (args.size() >= 2 && args[0] == "check") return check(std::vector<std::string>(args.begin() + 1, args.end()));
+  std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+  if (!args.empty() && args[0] == "elements") return command_elements(rest);
+  if (!args.empty() && args[0] == "settings") return command_settings(rest);
+  if (!args.empty() && args[0] == "messages") return command_messages(rest);
+  if (!args.empty() && args[0] == "map") return command_map(rest);
+  if (args.size() >= 2 && args[0] == "check") return check(rest);
   bool allow_refused = args.size() >= 2 && args[0] == "build" && args[1] == "--allow-refused";
   if (allow_refused) args.erase(args.begin() + 1);
   std::string out;
