@@ -14,3 +14,6 @@ int command_messages(const std::vector<std::string> &args);
 
 // kratool map WORLD [-o DIR]: a PNG of every board and an overview picture.
 int command_map(const std::vector<std::string> &args);
+
+// kratool play WORLD.krt [--watch]: builds the world and opens it in quon86.
+int command_play(const std::vector<std::string> &args);

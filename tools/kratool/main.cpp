@@ -3,6 +3,7 @@
 //   kratool dump FILE [-o OUT.krt]     .KRA or .SAV → text form
 //   kratool elements|settings|messages [--markdown]   the tables authors look things up in
 //   kratool map WORLD [-o DIR]         pictures of every board and of how they connect
+//   kratool play WORLD.krt [--watch]   build and open in quon86; --watch rebuilds on change
 //   kratool check FILE...              what would make the engine refuse it
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,8 @@ const char USAGE[] =
     "       kratool map WORLD.KRA|WORLD.krt [-o DIR]   a PNG of every board and an overview of how\n"
     "                     they connect (WORLD-boardN.png, WORLD-overview.png; DIR: beside WORLD)\n"
     "       kratool check FILE.KRA|FILE.SAV...   say what would make the engine refuse a file\n"
+    "       kratool play WORLD.krt [--watch]   build the world and open it in quon86; with --watch\n"
+    "                     every change rebuilds it and Enter in this terminal reloads it\n"
     "Without -o, build writes next to its input (.KRA, or .SAV for a text with a saved-game\n"
     "section) and dump writes to standard output.  build writes no file that the engine\n"
     "would refuse, unless --allow-refused asks for one (files that test the refusals).\n"
@@ -117,6 +120,7 @@ int main(int argc, char **argv) {
   if (!args.empty() && args[0] == "settings") return command_settings(rest);
   if (!args.empty() && args[0] == "messages") return command_messages(rest);
   if (!args.empty() && args[0] == "map") return command_map(rest);
+  if (!args.empty() && args[0] == "play") return command_play(rest);
   if (args.size() >= 2 && args[0] == "check") return check(rest);
   bool allow_refused = args.size() >= 2 && args[0] == "build" && args[1] == "--allow-refused";
   if (allow_refused) args.erase(args.begin() + 1);
