@@ -1,7 +1,6 @@
 // Find first / find next over the host directory of the current DOS directory.
 #include "host/pc/dos_find.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -9,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/cpu/machine.h"
+#include "host/pc/dos_alias.h"
 #include "host/pc/dos_path.h"
 
 namespace {
@@ -58,16 +59,18 @@ int dos_find_first(machine_state *m, const char *pattern, uint16_t attributes) {
   char dir_path[DOS_HOST_PATH_MAX];
   if (dos_cwd_host_path(m, dir_path)) return DOS_ERR_NO_MORE_FILES;
   bool at_root = dos->dos_cwd[0] == 0;
-  DIR *dir = opendir(dir_path);
-  if (!dir) return DOS_ERR_NO_MORE_FILES;
-  while (dirent *e = readdir(dir)) {
-    const char *name = e->d_name;
-    size_t n = std::strlen(name);
-    if (n > MAX_NAME || !ends_with_ci(name, suffix)) continue;
+  std::vector<dos_dir_entry> entries;
+  if (!dos_list_directory(dir_path, &entries)) return DOS_ERR_NO_MORE_FILES;
+  for (const dos_dir_entry &e : entries) {
+    // Entries are listed by the name DOS knows them by: an 8.3 name as the
+    // host spells it, any other by its alias.
+    const char *name = e.dos.c_str();
+    size_t n = e.dos.size();
+    if (n == 0 || n > MAX_NAME || !ends_with_ci(name, suffix)) continue;
     bool dot_entry = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
     if (dot_entry && at_root) continue;  // a DOS root has no "." and ".."
-    char host[DOS_HOST_PATH_MAX + MAX_NAME + 2], real[DOS_HOST_PATH_MAX];
-    std::snprintf(host, sizeof host, "%s/%s", dir_path, name);
+    char host[DOS_HOST_PATH_MAX + 258], real[DOS_HOST_PATH_MAX];
+    if (std::snprintf(host, sizeof host, "%s/%s", dir_path, e.host.c_str()) >= int(sizeof host)) continue;
     bool exists;
     if (dos_locate(m, host, real, &exists) || !exists) continue;  // leads outside
     struct stat st;
@@ -80,7 +83,6 @@ int dos_find_first(machine_state *m, const char *pattern, uint16_t attributes) {
     std::memcpy(r.name, name, n + 1);
     if (!add_record(dos, r)) break;
   }
-  closedir(dir);
   std::sort(dos->find_results, dos->find_results + dos->find_count,
             [](const dos_find_record &a, const dos_find_record &b) {
               int c = strcasecmp(a.name, b.name);

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "host/cpu/machine.h"
+#include "host/pc/dos_alias.h"
 
 namespace {
 
@@ -72,24 +75,24 @@ bool inside_base(const machine_state *m, const char *real) {
   return std::strncmp(real, base, n) == 0 && (real[n] == 0 || real[n] == '/');
 }
 
-// Looks the component at rel[start, start + n) up in the directory that
-// rel[0, start) names and overwrites it with the entry's spelling.
-void resolve_component(const machine_state *m, char *rel, size_t start, size_t n) {
-  char dir_rel[DOS_PATH_MAX + 1];
-  size_t dir_len = start ? start - 1 : 0;  // without the separator
-  std::memcpy(dir_rel, rel, dir_len);
-  dir_rel[dir_len] = 0;
+// The host spelling of one component in the directory dir_rel names: the
+// first entry that matches it regardless of case, else the long-named entry
+// it is the alias of; the component as it is when neither exists.
+std::string resolve_component(const machine_state *m, const std::string &dir_rel, const std::string &comp) {
   char dir_host[DOS_HOST_PATH_MAX];
-  to_host_path(m, dir_rel, dir_host);
+  to_host_path(m, dir_rel.c_str(), dir_host);
   DIR *dir = opendir(dir_host);
-  if (!dir) return;
+  if (!dir) return comp;
+  std::string found;
   while (dirent *e = readdir(dir)) {
-    if (std::strlen(e->d_name) == n && strncasecmp(e->d_name, rel + start, n) == 0) {
-      std::memcpy(rel + start, e->d_name, n);
+    if (strcasecmp(e->d_name, comp.c_str()) == 0) {
+      found = e->d_name;
       break;
     }
   }
   closedir(dir);
+  if (found.empty() && !dos_alias_lookup(dir_host, comp.c_str(), &found)) return comp;
+  return found;
 }
 
 // Whether a component of `host` below the host directory is a symbolic
@@ -114,17 +117,25 @@ bool behind_foreign_link(const machine_state *m, const char *host) {
 }  // namespace
 
 void dos_resolve_case(const machine_state *m, char *rel, bool whole_path) {
-  size_t len = std::strlen(rel);
-  size_t last = 0;
-  for (size_t i = 0; i < len; i++)
-    if (rel[i] == '\\') last = i + 1;
-  size_t start = whole_path ? 0 : last;
-  while (start < len) {
-    size_t end = start;
-    while (end < len && rel[end] != '\\') end++;
-    if (end > start) resolve_component(m, rel, start, end - start);
+  std::string in(rel), out;
+  size_t last = in.rfind('\\');
+  size_t start = 0;
+  if (!whole_path && last != std::string::npos) {
+    out = in.substr(0, last);
+    start = last + 1;
+  }
+  while (start <= in.size()) {
+    size_t end = in.find('\\', start);
+    if (end == std::string::npos) end = in.size();
+    std::string comp = in.substr(start, end - start);
+    std::string dir = out;
+    if (start > 0) out += '\\';
+    out += comp.empty() ? comp : resolve_component(m, dir, comp);
     start = end + 1;
   }
+  // A long host name may not fit where its alias did: then the path stays
+  // as written (and names nothing).
+  if (out.size() <= size_t(DOS_PATH_MAX)) std::memcpy(rel, out.c_str(), out.size() + 1);
 }
 
 int dos_map_path(const machine_state *m, const char *dos_name, dos_mapped_path *out) {

@@ -49,7 +49,7 @@ TEST(DosFind, ListsMatchesSortedRegardlessOfCase) {
   t.write_file("B.KRA", "bb");
   t.write_file("a.kra", "a");
   t.write_file("notes.txt", "");
-  t.write_file("longername.kra", "");  // more than 12 characters: not a DOS name
+  t.write_file("longername.kra", "");  // not an 8.3 name: listed by its alias
   t.make_dir("games.kra");
   t.make_dir("sub");
   t.write_file("sub/inner.kra", "");
@@ -58,13 +58,13 @@ TEST(DosFind, ListsMatchesSortedRegardlessOfCase) {
     uint16_t attributes;
     const char *expected;
   } cases[] = {
-      {"*.KRA", 0, "a.kra B.KRA c.Kra"},
-      {"*.kra", 0x10, "a.kra B.KRA c.Kra games.kra"},
-      {"*", 0, "a.kra B.KRA c.Kra notes.txt"},  // a DOS root lists no "." or ".."
-      {"*", 0x10, "a.kra B.KRA c.Kra games.kra notes.txt sub"},
+      {"*.KRA", 0, "a.kra B.KRA c.Kra LONGER~1.KRA"},
+      {"*.kra", 0x10, "a.kra B.KRA c.Kra games.kra LONGER~1.KRA"},
+      {"*", 0, "a.kra B.KRA c.Kra LONGER~1.KRA notes.txt"},  // a DOS root lists no "." or ".."
+      {"*", 0x10, "a.kra B.KRA c.Kra games.kra LONGER~1.KRA notes.txt sub"},
       {"*.SAV", 0, ""},
       {"TOWN?.KRA", 0, ""},                      // only "*" + suffix is understood
-      {"*.KRA", 0x10, "a.kra B.KRA c.Kra games.kra"},
+      {"*.KRA", 0x10, "a.kra B.KRA c.Kra games.kra LONGER~1.KRA"},
   };
   for (const auto &c : cases) {
     uint16_t err;
@@ -74,7 +74,7 @@ TEST(DosFind, ListsMatchesSortedRegardlessOfCase) {
   }
   uint16_t err;
   auto list = find_all(t, "*.KRA", 0x10, &err);
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[1].size, 2u);
   EXPECT_EQ(list[0].attribute, 0);
   EXPECT_EQ(list[3].attribute, 0x10);
