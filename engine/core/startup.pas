@@ -79,6 +79,11 @@ begin
     name := Copy(name, i + 1, 12);
   end;
   name := Copy(name, 1, 12);
+  { "TOWN.KRA" is the world TOWN: loaded by its base name, a new game can
+    load it again by the same name even when the world calls itself
+    otherwise. }
+  if (Length(name) > 4) and (UpperStr(Copy(name, Length(name) - 3, 4)) = '.KRA') then
+    name := Copy(name, 1, Length(name) - 4);
   if FileExists(name + '.KRA') then
     EngineLoadStartupWorld := WorldLoad(name, '.KRA')
   else if FileExists(name) then

@@ -9,11 +9,13 @@
 #include "host/frontend/assets.h"
 #include "host/frontend/audio_device.h"
 #include "host/frontend/display.h"
+#include "host/frontend/engine_search.h"
 #include "host/frontend/frame_loop.h"
 #include "host/frontend/options.h"
 #include "host/frontend/overlay.h"
 #include "host/frontend/speaker_synth.h"
 #include "host/frontend/window.h"
+#include "host/frontend/world_place.h"
 #include "host/pc/dos_files.h"
 #include "host/pc/machine_api.h"
 #include "host/pc/speaker.h"
@@ -45,11 +47,13 @@ bool dos_file_exists(machine_state *m, const char *name) {
 }
 
 // The positional argument when that file exists, else the world named like
-// the program itself, else none.
-std::string choose_world(machine_state *m, const char *program, const char *positional) {
+// the program itself, else none. A world named that does not exist is
+// reported, then start-up goes on without it.
+std::string choose_world(machine_state *m, const char *program, const char *positional, const char *as_given) {
   if (positional != nullptr) {
     std::string world = std::string(positional).substr(0, WORLD_PATH_MAX);
     if (dos_file_exists(m, world.c_str())) return world;
+    std::fprintf(stderr, "World file not found: %s\n", as_given);
   }
   char candidates[2][WORLD_PATH_MAX + 5];
   int n = options_world_candidates(program, candidates);
@@ -133,16 +137,26 @@ int main(int argc, char **argv) {
   machine_set_tick_hook(m, gif_tick, nullptr);
   machine_set_speaker_tap(m, wav_tap, m);
 
-  std::string world = choose_world(m, program, o.positional);
+  // A world in another folder: that folder is C:, the engine gets its name.
+  const char *positional = o.positional;
+  world_place place;
+  if (positional != nullptr && world_place_of(positional, &place)) {
+    if (machine_set_host_dir(m, place.host_dir.c_str()) == 0) positional = place.dos_name.c_str();
+    else std::fprintf(stderr, "Cannot use the folder of %s as drive C:\n", o.positional);
+  }
+  std::string world = choose_world(m, program, positional, o.positional);
   for (int i = 0; i < o.asset_count; i++) asset_load(o.asset_specs[i]);
 
   int loaded = machine_run_commands(m, o.exec_commands, o.exec_count, world.c_str());
+  if (loaded == MACHINE_NO_PROGRAM) loaded = engine_load_from_search_path(m, world.c_str());
   if (loaded != MACHINE_OK) {
     startup_failure_line();
     std::string text = (loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found. Is your downloaded game package complete?\n\n"
                                                      : "Requested executable not found. Is your downloaded game "
                                                        "package complete?\n\n") +
                        current_directory();
+    if (loaded == MACHINE_NO_PROGRAM)
+      for (const std::string &file : engine_search_files()) text += "\n" + file;
     error_box(loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found" : "Missing executable", text.substr(0, 1279).c_str());
     SDL_Quit();
     return 1;

@@ -159,6 +159,23 @@ int dos_open(machine_state *m, const char *dos_name, int mode) {
   return s + DOS_FIRST_FILE_HANDLE;
 }
 
+int dos_open_host_file(machine_state *m, const char *host_path, const char *dos_name) {
+  int s = free_slot(&m->dev.dos);
+  if (s < 0) return -1;
+  int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  dos_file *f = &m->dev.dos.file_table[s];
+  f->fd = fd;
+  f->caller_cs = f->caller_ip = 0;
+  std::snprintf(f->name, sizeof f->name, "%s", dos_name);
+  return s + DOS_FIRST_FILE_HANDLE;
+}
+
 int dos_close(machine_state *m, int handle) {
   dos_state *dos = &m->dev.dos;
   int s = slot_of(handle);

@@ -16,6 +16,11 @@ constexpr int DOS_OPEN_CREATE = 1 << 16;  // mode bit of dos_open: create or tru
 // and writing; else access mode (mode AND 3) 0 reads, 1 and 2 read and write.
 // Returns the DOS handle or -1 (and the DOS error in dos.last_error).
 int dos_open(machine_state *m, const char *dos_name, int mode);
+// Opens a host file outside C: for reading, for the host's own use (the
+// engine from the folder it was installed in); no DOS name reaches it. The
+// handle's DOS name (what the loader tells the program it is) is dos_name.
+// Returns the DOS handle or -1 (not a regular file, no free slot).
+int dos_open_host_file(machine_state *m, const char *host_path, const char *dos_name);
 // Closes a file handle; 0, or -1 for a handle outside the table. A free
 // slot closes fine (with a developer-mode warning).
 int dos_close(machine_state *m, int handle);

@@ -84,6 +84,10 @@ void machine_load(machine_state *m, int handle, const char *args);
 // Opens the DOS name, loads it, closes it. MACHINE_OK or
 // MACHINE_MISSING_COMMAND.
 int machine_load_program(machine_state *m, const char *dos_name, const char *args);
+// Loads a program from a host file outside C: (see dos_open_host_file); the
+// program is told its name is C:\ and the file's own name. MACHINE_OK or
+// MACHINE_MISSING_COMMAND.
+int machine_load_host_program(machine_state *m, const char *host_path, const char *args);
 
 // Runs the start-up commands (each "PROGRAM [tail]", at most 16) the way the
 // host starts: every command but the last runs to completion in virtual time;

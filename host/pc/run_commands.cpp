@@ -21,6 +21,15 @@ int machine_load_program(machine_state *m, const char *dos_name, const char *arg
   return MACHINE_OK;
 }
 
+int machine_load_host_program(machine_state *m, const char *host_path, const char *args) {
+  const char *base = std::strrchr(host_path, '/');
+  int handle = dos_open_host_file(m, host_path, base != nullptr ? base + 1 : host_path);
+  if (handle < 0) return MACHINE_MISSING_COMMAND;
+  machine_load(m, handle, args);
+  dos_close(m, handle);
+  return MACHINE_OK;
+}
+
 int machine_run_commands(machine_state *m, const char *const *commands, int count, const char *world_path) {
   if (count <= 0) {
     if (machine_load_program(m, "kra.exe", world_path) == MACHINE_OK) return MACHINE_OK;

@@ -67,6 +67,7 @@ check('-e with a tail: the tail is echoed', "'hello two'\n" in err, err)
 check('-e with a tail: keeps it instead of the world', q.file('ARGS.TXT') == b' hello two\r\n', q.file('ARGS.TXT'))
 status, err, q = fixture_run(['-e', 'FIXTURE.COM', 'NOSUCH.KRA'])
 check('a world that does not exist is dropped', q.file('ARGS.TXT') == b'\r\n', q.file('ARGS.TXT'))
+check('a world that does not exist is named in one line', err.count('World file not found: NOSUCH.KRA\n') == 1, err)
 
 # The world from the program's own name.
 status, err, q = fixture_run(['-e', 'FIXTURE.COM'], name='GAME', files=['GAME.KRA'])
@@ -97,6 +98,11 @@ if check('-t: window appears', q.find_window() is not None):
 
 
 
+# A copy of quon86 with no engine beside it (and none installed for it).
+lonely = os.path.join(tempfile.mkdtemp(prefix='quon-bin-'), 'quon86')
+shutil.copy(exe, lonely)
+
+
 def failing_start(args, title, shot, fixture=False):
     """Starts quon86 where it cannot find its program (or, with the fixture,
     where it leaves something to warn about): waits for the box, dismisses
@@ -104,7 +110,7 @@ def failing_start(args, title, shot, fixture=False):
     d = os.path.realpath(tempfile.mkdtemp(prefix='quon-cli-'))
     if fixture:
         shutil.copy(os.environ['FIXTURE_COM'], d)
-    p = subprocess.Popen([exe] + args, cwd=d, stderr=subprocess.PIPE, text=True,
+    p = subprocess.Popen([lonely] + args, cwd=d, stderr=subprocess.PIPE, text=True,
                          env=dict(os.environ, SDL_AUDIODRIVER='dummy'))
     box = None
     deadline = time.time() + 20

@@ -141,3 +141,35 @@ class Quon:
     def file(self, name):
         path = os.path.join(self.dir, name)
         return open(path, 'rb').read() if os.path.exists(path) else None
+
+
+def screen_text(w, h, rgb, font_name='ega'):
+    """The 25 rows of an unscaled 80-column window picture read back as text:
+    each cell's two colours and the pattern they draw, looked up among the
+    glyphs of the built-in font (characters outside 32..126 read as '?',
+    empty cells as spaces)."""
+    font, height = builtin_font(font_name)
+    glyphs = {}
+    for c in range(256):
+        glyphs.setdefault(tuple(font[c * height:(c + 1) * height]), c)
+    if (w, h) != (640, 25 * height):
+        return None
+    rows = []
+    for row in range(25):
+        line = ''
+        for col in range(80):
+            pixels = [[rgb[((row * height + y) * 640 + col * 8 + x) * 3:((row * height + y) * 640 + col * 8 + x) * 3 + 3]
+                       for x in range(8)] for y in range(height)]
+            colours = sorted(set(p for r in pixels for p in r))
+            ch = 32
+            if len(colours) == 2:
+                for fg in colours:
+                    key = tuple(sum(128 >> x for x in range(8) if r[x] == fg) for r in pixels)
+                    if key in glyphs:
+                        ch = glyphs[key]
+                        break
+                else:
+                    ch = ord('?')
+            line += chr(ch) if 32 <= ch <= 126 else ' ' if ch in (0, 255) else '?'
+        rows.append(line)
+    return rows
