@@ -24,7 +24,7 @@ struct frame_state {
   uint8_t page[TEXT_SCREEN_BYTES];
   uint16_t release_list[RELEASE_LIST_SIZE];
   int release_count;
-  bool swallow_text;  // the key just consumed ("q" releasing the mouse) also sends its text
+  bool swallow_text;  // the text of the last key press is not typed (a hot key, a Ctrl combination)
   bool ctrl_at_press[SDL_NUM_SCANCODES];  // Ctrl was held when the key went down
 };
 frame_state frame;
@@ -59,10 +59,24 @@ void hot_key(executor_state *e, hot_key key, uint16_t mod) {
   }
 }
 
+// A key pressed again before the frame that would apply its release: the
+// release comes first, so that the new press counts as one.
+void release_now(machine_state *m, uint16_t scancode) {
+  for (int i = 0; i < frame.release_count; i++) {
+    if (frame.release_list[i] != scancode) continue;
+    key_queue_release(m, scancode);
+    frame.release_list[i] = frame.release_list[--frame.release_count];
+    return;
+  }
+}
+
 void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
   machine_state *m = e->m;
-  if (k.repeat) return;  // the key queue repeats held keys itself
   uint16_t mod = k.keysym.mod;
+  // The text that follows a key press is judged by the modifiers of that
+  // press, not by the state when the text is handled (Ctrl may be up by then).
+  if (k.type == SDL_KEYDOWN) frame.swallow_text = (mod & KMOD_CTRL) && !(mod & KMOD_ALT);
+  if (k.repeat) return;  // the key queue repeats held keys itself
   // A key pressed with Ctrl is released as a Ctrl key, even when Ctrl went
   // up first (else Ctrl+C would repeat on and Ctrl+minus do nothing).
   const int sc = k.keysym.scancode;
@@ -72,10 +86,13 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
                      ? input_key_down(k.keysym.sym, k.keysym.scancode, mod, g_window.windowed, mouse_captured(),
                                       overlay_is_open(m))
                      : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
-  if (k.type == SDL_KEYDOWN) frame.swallow_text = a.hot == HOT_RELEASE_MOUSE;
+  if (k.type == SDL_KEYDOWN && a.hot != HOT_NONE) frame.swallow_text = true;  // no hot key types
   hot_key(e, a.hot, mod);
   if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
-  if (a.push) key_queue_push(m, a.character, a.scancode, SDL_GetTicks());
+  if (a.push) {
+    release_now(m, a.scancode);
+    key_queue_push(m, a.character, a.scancode, SDL_GetTicks());
+  }
   if (a.release && frame.release_count < RELEASE_LIST_SIZE)
     frame.release_list[frame.release_count++] = a.release_scancode;
 }
@@ -105,8 +122,6 @@ bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
     case SDL_TEXTINPUT: {
       // Some systems also send the text of Ctrl+digit; Ctrl combinations are
       // decided by the key event alone. (Ctrl with Alt is AltGr on some.)
-      const SDL_Keymod mods = SDL_GetModState();
-      if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT)) break;
       if (frame.swallow_text) {
         frame.swallow_text = false;
         break;

@@ -9,11 +9,12 @@ namespace {
 
 constexpr int SLOTS = 8;
 
-// Stores the held key into the first empty slot or the slot that already
-// holds its scancode, so a key never sits twice in the queue.
-void key_queue_store(pc_devices *d) {
+// Stores the held key into the first empty slot. A repeat (merge) may also
+// take the slot that already holds its key, so a held key never piles up
+// in the queue; every distinct press gets a slot of its own.
+void key_queue_store(pc_devices *d, bool merge) {
   for (key_entry &slot : d->key_slots) {
-    if (slot.scancode == KEY_NONE || slot.scancode == d->held_key.scancode) {
+    if (slot.scancode == KEY_NONE || (merge && slot.scancode == d->held_key.scancode)) {
       slot = d->held_key;
       return;
     }
@@ -44,7 +45,7 @@ void key_queue_push(machine_state *m, uint16_t character, uint16_t scancode, uin
   d->held_key = {uint16_t(character < 128 ? character : 0), scancode};
   d->held_since_ms = now_ms;
   d->held_repeating = false;
-  key_queue_store(d);
+  key_queue_store(d, false);
 }
 
 void key_queue_release(machine_state *m, uint16_t scancode) {
@@ -66,7 +67,7 @@ void key_queue_repeat(machine_state *m, uint32_t now_ms) {
   bool due = d->held_repeating ? d->repeat_interval_ms > 0 && held >= d->repeat_interval_ms
                                : held >= d->repeat_delay_ms;
   if (!due) return;
-  key_queue_store(d);
+  key_queue_store(d, true);
   d->held_since_ms = now_ms;
   d->held_repeating = true;
 }

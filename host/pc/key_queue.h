@@ -14,7 +14,10 @@ constexpr uint16_t KEY_NONE = 0xFFFF;  // scancode of an empty slot
 // Empties the queue, forgets the held key, restores 500 ms / 100 ms repeat.
 void key_queue_reset(machine_state *m);
 
-// A key press at host time now_ms (virtual ms under the virtual-time runner).
+// A key press at host time now_ms (virtual ms under the virtual-time runner):
+// queued after whatever is waiting, also when the same key is already
+// queued (quick presses each reach the program); a press of the key that is
+// still held does nothing (its repeats come from key_queue_repeat).
 void key_queue_push(machine_state *m, uint16_t character, uint16_t scancode, uint32_t now_ms);
 
 // A key release: stops the held key and drops its queued repeats.

@@ -95,6 +95,22 @@ for keys, codes, what in (
     expect += codes
     logged(q, expect, what)
 
+# Quick presses within one frame: each press is a keystroke of its own
+# (arrows, and typed letters alike).
+q.keys(*['Right'] * 6, delay_ms=4)  # at least 2 ms apart, or the X server's events look like auto-repeat
+expect += b'004D ' * 6
+logged(q, expect, 'six quick presses of Right: six keystrokes')
+q.keys('b', 'b', 'b', delay_ms=4)
+expect += b'6230 ' * 3
+logged(q, expect, 'three quick presses of b: three keystrokes')
+
+# Ctrl+minus and Ctrl+plus with Ctrl let go within the same frame: only the
+# window's hot keys (smaller, larger, smaller again), never a "-" or "+".
+q.keys('ctrl+minus', 'ctrl+plus', 'ctrl+minus', 'ctrl+KP_Subtract', delay_ms=4)
+time.sleep(0.5)
+logged(q, expect, 'Ctrl+minus and Ctrl+plus type nothing')
+check('Ctrl+minus and Ctrl+plus: back at one picture', q.grab()[:2] == (640, 350), q.grab()[:2])
+
 # Holding a key: the key queue repeats it (after 500 ms, then every 100 ms,
 # on timer ticks); the release stops the repeats at once.
 subprocess.run(['xdotool', 'keydown', 'Left'], check=True)

@@ -1,4 +1,4 @@
-// The key queue: one slot per key, a full queue, take/peek order, and the
+// The key queue: a slot per press, a full queue, take/peek order, and the
 // held key's repeats against the timer.
 #include <gtest/gtest.h>
 
@@ -16,18 +16,23 @@ std::vector<uint16_t> queued(machine_state *m) {
   return out;
 }
 
-TEST(KeyQueue, KeysQueueOnceInOrderAndAFullQueueDropsTheNext) {
+TEST(KeyQueue, EveryPressQueuesInOrderAndAFullQueueDropsTheNext) {
   pc_test_machine t;
   machine_state *m = t.m;
   key_queue_push(m, 'a', 0x1E, 0);
   key_queue_release(m, 0x1E);
+  key_queue_push(m, 'a', 0x1E, 0);  // pressed again while the first 'a' waits: both count
+  key_queue_release(m, 0x1E);
   key_queue_push(m, 'b', 0x30, 0);
   key_queue_release(m, 0x30);
-  key_queue_push(m, 'a', 0x1E, 0);  // 'a' is still queued: its slot is reused
-  EXPECT_EQ(queued(m), (std::vector<uint16_t>{0x1E, 0x30}));
-  key_queue_push(m, 'a', 0x1E, 0);  // the same key still held: nothing (repeats come from the timer)
-  EXPECT_EQ(queued(m).size(), 2u);
-  for (uint16_t s = 0x10; s < 0x16; s++) {
+  EXPECT_EQ(queued(m), (std::vector<uint16_t>{0x1E, 0x1E, 0x30}));
+  key_queue_push(m, 'b', 0x30, 0);
+  key_queue_push(m, 'b', 0x30, 0);  // the same key still held: nothing (repeats come from the timer)
+  EXPECT_EQ(queued(m), (std::vector<uint16_t>{0x1E, 0x1E, 0x30, 0x30}));
+  key_entry first;
+  ASSERT_TRUE(key_queue_take(m, &first));
+  key_queue_release(m, 0x30);
+  for (uint16_t s = 0x10; s < 0x15; s++) {
     key_queue_push(m, 0, s, 0);
     key_queue_release(m, s);
   }
@@ -93,6 +98,8 @@ TEST(KeyQueue, ReleasingARepeatingKeyDropsItsQueuedRepeats) {
 
   key_queue_push(m, 'w', 0x11, 1000);
   key_queue_repeat(m, 1500);
+  key_queue_repeat(m, 1600);  // repeats of the held key collapse into its waiting press
+  EXPECT_EQ(queued(m), (std::vector<uint16_t>{0x2D, 0x15, 0x2C, 0x11}));
   key_queue_release(m, 0x11);  // w repeated: its queued entries go, the others stay in order
   EXPECT_EQ(queued(m), (std::vector<uint16_t>{0x2D, 0x15, 0x2C}));
   key_queue_repeat(m, 2000);
