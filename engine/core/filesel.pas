@@ -198,13 +198,16 @@ begin
   begin
     if UpperStr(extension) = '.KRA' then
       PaletteFileApply;
+    { the caller's board change uncovers the new board }
+    TransitionCover(#177, $4C);
   end
   else
   begin
     WorldClear;
     LoadFailurePause;
+    { no board change follows: show the board that is left at once }
+    TransitionBoardChange;
   end;
-  TransitionCover(#177, $4C);
 end;
 
 procedure WorldSaveAs(const prompt, name, extension: String);
