@@ -13,6 +13,46 @@
 
 namespace {
 
+// The dispatch on the opcode byte: through a table of label addresses
+// where the compiler has them (every instruction then ends in a jump of its
+// own to the next one's code), else a switch. OPCODE(n) labels the code of
+// opcode n (two hex digits, capitals) in either form; NEXT ends an
+// instruction.
+#if defined(__GNUC__) && !defined(CPU_SWITCH_DISPATCH)
+#pragma GCC diagnostic ignored "-Wpedantic"  // label addresses are an extension
+#define OPCODE(n) op_##n
+#define DISPATCH(op) goto *dispatch_table[op];
+#define NEXT                \
+  do {                      \
+    END_OF_INSTRUCTION;     \
+    op = c.fetch8();        \
+    DISPATCH(op);           \
+  } while (false)
+#define DISPATCH_ROW(h)                                                                                    \
+  &&op_##h##0, &&op_##h##1, &&op_##h##2, &&op_##h##3, &&op_##h##4, &&op_##h##5, &&op_##h##6, &&op_##h##7, \
+      &&op_##h##8, &&op_##h##9, &&op_##h##A, &&op_##h##B, &&op_##h##C, &&op_##h##D, &&op_##h##E, &&op_##h##F
+#define DISPATCH_TABLE                                                                                       \
+  static const void *const dispatch_table[256] = {                                                         \
+      DISPATCH_ROW(0x0), DISPATCH_ROW(0x1), DISPATCH_ROW(0x2), DISPATCH_ROW(0x3), DISPATCH_ROW(0x4),        \
+      DISPATCH_ROW(0x5), DISPATCH_ROW(0x6), DISPATCH_ROW(0x7), DISPATCH_ROW(0x8), DISPATCH_ROW(0x9),        \
+      DISPATCH_ROW(0xA), DISPATCH_ROW(0xB), DISPATCH_ROW(0xC), DISPATCH_ROW(0xD), DISPATCH_ROW(0xE),        \
+      DISPATCH_ROW(0xF)}
+#else
+#define OPCODE(n) case n
+#define DISPATCH(op) switch (op)
+#define DISPATCH_TABLE static_assert(true)
+#define NEXT goto next_instruction
+#endif
+// A full step or a chained instruction ends with its instruction; the fast
+// run goes straight on to the next, while it may.
+#define END_OF_INSTRUCTION \
+  if (!Cursor::runs || !c.next_step()) LEAVE(STEP_CONTINUE)
+#define LEAVE(result)  \
+  do {                 \
+    c.store();         \
+    return (result);   \
+  } while (false)
+
 // Modes of one instruction inside a step.
 enum : unsigned {
   MODE_NO_IRQ = 1,  // do not take a pending interrupt first
@@ -21,20 +61,13 @@ enum : unsigned {
 };
 
 // Internal results: the instruction was a prefix (or MOV SS), and the next
-// instruction belongs to the same step; or (FULL_STEP, fast run only) the
-// instruction is left unexecuted, with IP back on its opcode, for a full
-// step to run.
-enum : int { CHAIN_OVERRIDE = -1, CHAIN_NEXT = -2, FULL_STEP = -3 };
+// instruction belongs to the same step.
+enum : int { CHAIN_OVERRIDE = -1, CHAIN_NEXT = -2 };
 
 // A step that meets more prefixes than this (a segment filled with them)
 // ends after them, so that no single step can run forever. Real code uses
 // at most a segment override and a repeat prefix.
 constexpr int MAX_CHAIN = 16;
-
-template <class Cursor> CPU_INLINE int leave_for_full_step(Cursor &c) {
-  c.ip = uint16_t(c.ip - 1);
-  return FULL_STEP;
-}
 
 void cpu_diag(const char *text) { std::fprintf(stderr, "%s\n", text); }
 
@@ -297,306 +330,330 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   return STEP_CONTINUE;
 }
 
-#define ALU_GROUP(base, OP)                                   \
-  case base + 0: alu_modrm<OP, false, false>(m, c); break;       \
-  case base + 1: alu_modrm<OP, true, false>(m, c); break;        \
-  case base + 2: alu_modrm<OP, false, true>(m, c); break;        \
-  case base + 3: alu_modrm<OP, true, true>(m, c); break;         \
-  case base + 4: alu_accumulator<OP, false>(m, c); break;        \
-  case base + 5: alu_accumulator<OP, true>(m, c); break;
+// The six forms of an arithmetic group, opcodes o0 to o5.
+#define ALU_GROUP(o0, o1, o2, o3, o4, o5, OP)                      \
+  OPCODE(o0): alu_modrm<OP, false, false>(m, c); NEXT;        \
+  OPCODE(o1): alu_modrm<OP, true, false>(m, c); NEXT;         \
+  OPCODE(o2): alu_modrm<OP, false, true>(m, c); NEXT;         \
+  OPCODE(o3): alu_modrm<OP, true, true>(m, c); NEXT;          \
+  OPCODE(o4): alu_accumulator<OP, false>(m, c); NEXT;         \
+  OPCODE(o5): alu_accumulator<OP, true>(m, c); NEXT;
 
-// One instruction, or one prefix of it (then a CHAIN_ result). Inlined into
-// run_step and run_slice, the only copies of the dispatch switch. A full
-// step (machine_cursor) first takes a pending interrupt or runs the
-// firmware service it stands on; the fast run has neither to look for.
-template <class Cursor> CPU_INLINE int execute_one(machine_state *m, Cursor &c, unsigned mode) {
+// One instruction, or one prefix of it (then a CHAIN_ result); in the fast
+// run of a slice (host_cursor), instructions until the run may take no more
+// steps (then STEP_CONTINUE) or one has another result. The
+// two forms are the only copies of the dispatch; each holds its cursor, so
+// that the fast one keeps CS:IP in registers, and stores it back when it
+// returns. A full step (machine_cursor) first takes a pending interrupt or
+// runs the firmware service it stands on; the fast run has neither to look
+// for.
+template <class Cursor> [[gnu::noinline]] int execute(machine_state *m, unsigned mode) {
+  DISPATCH_TABLE;
   if (!Cursor::fast) {
     if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
     if (cpu_on_firmware_stub(m)) return cpu_run_firmware_stub(m);
   }
+  Cursor c(m);
+  if (Cursor::runs && !c.next_step()) return STEP_CONTINUE;
 
   uint16_t *regs = m->regs, *sregs = m->sregs;
   uint16_t &ip = c.ip, &flags = m->flags;
   uint8_t op = c.fetch8();
-  switch (op) {
-    ALU_GROUP(0x00, ALU_ADD)
-    ALU_GROUP(0x08, ALU_OR)
-    ALU_GROUP(0x10, ALU_ADC)
-    ALU_GROUP(0x18, ALU_SBB)
-    ALU_GROUP(0x20, ALU_AND)
-    ALU_GROUP(0x28, ALU_SUB)
-    ALU_GROUP(0x30, ALU_XOR)
-    ALU_GROUP(0x38, ALU_CMP)
+dispatch:
+  DISPATCH(op) {
+    ALU_GROUP(0x00, 0x01, 0x02, 0x03, 0x04, 0x05, ALU_ADD)
+    ALU_GROUP(0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, ALU_OR)
+    ALU_GROUP(0x10, 0x11, 0x12, 0x13, 0x14, 0x15, ALU_ADC)
+    ALU_GROUP(0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, ALU_SBB)
+    ALU_GROUP(0x20, 0x21, 0x22, 0x23, 0x24, 0x25, ALU_AND)
+    ALU_GROUP(0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, ALU_SUB)
+    ALU_GROUP(0x30, 0x31, 0x32, 0x33, 0x34, 0x35, ALU_XOR)
+    ALU_GROUP(0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, ALU_CMP)
 
-    case 0x06: case 0x0E: case 0x16: case 0x1E: cpu_push(m, sregs[op >> 3]); break;
-    case 0x07: case 0x17: case 0x1F: sregs[op >> 3] = cpu_pop(m); break;
+    OPCODE(0x06): OPCODE(0x0E): OPCODE(0x16): OPCODE(0x1E): cpu_push(m, sregs[op >> 3]); NEXT;
+    OPCODE(0x07): OPCODE(0x17): OPCODE(0x1F): sregs[op >> 3] = cpu_pop(m); NEXT;
 
-    case 0x26: case 0x2E: case 0x36: case 0x3E:
+    OPCODE(0x26): OPCODE(0x2E): OPCODE(0x36): OPCODE(0x3E):
       m->seg_override = uint8_t(((op >> 3) & 3) + 1);
-      return CHAIN_OVERRIDE;
+      LEAVE(CHAIN_OVERRIDE);
 
-    case 0x27: alu_daa(m); break;
-    case 0x2F: alu_das(m); break;
-    case 0x37: alu_aaa(m); break;
-    case 0x3F: alu_aas(m); break;
+    OPCODE(0x27): alu_daa(m); NEXT;
+    OPCODE(0x2F): alu_das(m); NEXT;
+    OPCODE(0x37): alu_aaa(m); NEXT;
+    OPCODE(0x3F): alu_aas(m); NEXT;
 
-    case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
+    OPCODE(0x40): OPCODE(0x41): OPCODE(0x42): OPCODE(0x43): OPCODE(0x44): OPCODE(0x45): OPCODE(0x46): OPCODE(0x47):
       regs[op & 7] = uint16_t(flags_inc<true>(m, regs[op & 7] + 1u));
-      break;
-    case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+      NEXT;
+    OPCODE(0x48): OPCODE(0x49): OPCODE(0x4A): OPCODE(0x4B): OPCODE(0x4C): OPCODE(0x4D): OPCODE(0x4E): OPCODE(0x4F):
       regs[op & 7] = uint16_t(flags_dec<true>(m, regs[op & 7] - 1u));
-      break;
-    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+      NEXT;
+    OPCODE(0x50): OPCODE(0x51): OPCODE(0x52): OPCODE(0x53): OPCODE(0x54): OPCODE(0x55): OPCODE(0x56): OPCODE(0x57):
       cpu_push(m, regs[op & 7]);  // PUSH SP stores SP as it was before the push
-      break;
-    case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+      NEXT;
+    OPCODE(0x58): OPCODE(0x59): OPCODE(0x5A): OPCODE(0x5B): OPCODE(0x5C): OPCODE(0x5D): OPCODE(0x5E): OPCODE(0x5F): {
       uint16_t v = cpu_pop(m);
       regs[op & 7] = v;
-      break;
+      NEXT;
     }
 
-    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
-    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: {
+    OPCODE(0x70): OPCODE(0x71): OPCODE(0x72): OPCODE(0x73): OPCODE(0x74): OPCODE(0x75): OPCODE(0x76): OPCODE(0x77):
+    OPCODE(0x78): OPCODE(0x79): OPCODE(0x7A): OPCODE(0x7B): OPCODE(0x7C): OPCODE(0x7D): OPCODE(0x7E): OPCODE(0x7F): {
       int rel = fetch_rel8(c);
       if (condition(m, op & 0xF)) jump_rel(c, rel);
-      break;
+      NEXT;
     }
 
-    case 0x80: case 0x82: {
+    OPCODE(0x80): OPCODE(0x82): {
       operand_pair p = cpu_decode_modrm(c, 0);
       group1<false>(m, p, c.fetch8());
-      break;
+      NEXT;
     }
-    case 0x81: {
+    OPCODE(0x81): {
       operand_pair p = cpu_decode_modrm(c, 1);
       group1<true>(m, p, c.fetch16());
-      break;
+      NEXT;
     }
-    case 0x83: {
+    OPCODE(0x83): {
       operand_pair p = cpu_decode_modrm(c, 1);
       group1<true>(m, p, uint16_t(int8_t(c.fetch8())));
-      break;
+      NEXT;
     }
-    case 0x84: test_modrm<false>(m, c); break;
-    case 0x85: test_modrm<true>(m, c); break;
-    case 0x86: xchg_modrm<false>(m, c); break;
-    case 0x87: xchg_modrm<true>(m, c); break;
-    case 0x88: mov_modrm<false, false>(m, c); break;
-    case 0x89: mov_modrm<true, false>(m, c); break;
-    case 0x8A: mov_modrm<false, true>(m, c); break;
-    case 0x8B: mov_modrm<true, true>(m, c); break;
-    case 0x8C: {
+    OPCODE(0x84): test_modrm<false>(m, c); NEXT;
+    OPCODE(0x85): test_modrm<true>(m, c); NEXT;
+    OPCODE(0x86): xchg_modrm<false>(m, c); NEXT;
+    OPCODE(0x87): xchg_modrm<true>(m, c); NEXT;
+    OPCODE(0x88): mov_modrm<false, false>(m, c); NEXT;
+    OPCODE(0x89): mov_modrm<true, false>(m, c); NEXT;
+    OPCODE(0x8A): mov_modrm<false, true>(m, c); NEXT;
+    OPCODE(0x8B): mov_modrm<true, true>(m, c); NEXT;
+    OPCODE(0x8C): {
       operand_pair p = cpu_decode_modrm(c, VARIANT_SREG | VARIANT_WORD);
       cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
-      break;
+      NEXT;
     }
-    case 0x8D: {
+    OPCODE(0x8D): {
       operand_pair p = cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD);
       cpu_write_operand(m, p, p.dst, cpu_effective_address(m, p.disp, p.src));
-      break;
+      NEXT;
     }
-    case 0x8E: {
+    OPCODE(0x8E): {
       operand_pair p = cpu_decode_modrm(c, VARIANT_SREG | VARIANT_TO_REG | VARIANT_WORD);
       if (p.dst == int(OPND_SREG) + int(SREG_CS)) {
         cpu_diag("Tried writing to CS segment!");
-        return STEP_STOP;
+        LEAVE(STEP_STOP);
       }
       cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
       if (p.dst == int(OPND_SREG) + int(SREG_SS)) {
         // The stack pointer load that follows runs in the same step; the
         // override belonged to this instruction only.
         m->seg_override = 0;
-        return CHAIN_NEXT;
+        LEAVE(CHAIN_NEXT);
       }
-      break;
+      NEXT;
     }
-    case 0x8F: {
+    OPCODE(0x8F): {
       operand_pair p = cpu_decode_modrm(c, VARIANT_WORD);
       uint16_t v = cpu_pop(m);
       cpu_write_operand(m, p, p.dst, v);
-      break;
+      NEXT;
     }
-    case 0x90: break;
-    case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
+    OPCODE(0x90): NEXT;
+    OPCODE(0x91): OPCODE(0x92): OPCODE(0x93): OPCODE(0x94): OPCODE(0x95): OPCODE(0x96): OPCODE(0x97): {
       uint16_t v = regs[op & 7];
       regs[op & 7] = regs[REG_AX];
       regs[REG_AX] = v;
-      break;
+      NEXT;
     }
-    case 0x98: regs[REG_AX] = uint16_t(int8_t(regs[REG_AX])); break;
-    case 0x99: regs[REG_DX] = (regs[REG_AX] & 0x8000) ? 0xFFFF : 0; break;
-    case 0x9A: {
+    OPCODE(0x98): regs[REG_AX] = uint16_t(int8_t(regs[REG_AX])); NEXT;
+    OPCODE(0x99): regs[REG_DX] = (regs[REG_AX] & 0x8000) ? 0xFFFF : 0; NEXT;
+    OPCODE(0x9A): {
       uint16_t off = c.fetch16(), seg = c.fetch16();
       cpu_push(m, sregs[SREG_CS]);
       cpu_push(m, ip);
       far_jump(m, c, seg, off);
-      break;
+      NEXT;
     }
-    case 0x9B: break;  // WAIT: there is no coprocessor to wait for
-    case 0x9C: cpu_push(m, flags); break;
-    case 0x9D:
+    OPCODE(0x9B): NEXT;  // WAIT: there is no coprocessor to wait for
+    OPCODE(0x9C): cpu_push(m, flags); NEXT;
+    OPCODE(0x9D):
       flags = uint16_t(cpu_pop(m) | 0xF002);
       cpu_end_fast_run(m);  // IF may be set now: a pending interrupt is due
-      break;
-    case 0x9E: flags = uint16_t((flags & 0xFF00) | (regs[REG_AX] >> 8)); break;
-    case 0x9F: set_reg8(m, 4, uint8_t(flags)); break;  // AH
+      NEXT;
+    OPCODE(0x9E): flags = uint16_t((flags & 0xFF00) | (regs[REG_AX] >> 8)); NEXT;
+    OPCODE(0x9F): set_reg8(m, 4, uint8_t(flags)); NEXT;  // AH
 
-    case 0xA0: set_reg8(m, 0, mem_read8(m, moffs_linear(m, c))); break;
-    case 0xA1: regs[REG_AX] = mem_read16(m, moffs_linear(m, c)); break;
-    case 0xA2: mem_write8(m, moffs_linear(m, c), uint8_t(regs[REG_AX])); break;
-    case 0xA3: mem_write16(m, moffs_linear(m, c), regs[REG_AX]); break;
-    case 0xA4: case 0xA5: case 0xA6: case 0xA7:
-    case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
+    OPCODE(0xA0): set_reg8(m, 0, mem_read8(m, moffs_linear(m, c))); NEXT;
+    OPCODE(0xA1): regs[REG_AX] = mem_read16(m, moffs_linear(m, c)); NEXT;
+    OPCODE(0xA2): mem_write8(m, moffs_linear(m, c), uint8_t(regs[REG_AX])); NEXT;
+    OPCODE(0xA3): mem_write16(m, moffs_linear(m, c), regs[REG_AX]); NEXT;
+    OPCODE(0xA4): OPCODE(0xA5): OPCODE(0xA6): OPCODE(0xA7):
+    OPCODE(0xAA): OPCODE(0xAB): OPCODE(0xAC): OPCODE(0xAD): OPCODE(0xAE): OPCODE(0xAF):
       string_execute(m, op);
-      break;
-    case 0xA8: alu_logic_flags<false>(m, regs[REG_AX] & c.fetch8()); break;
-    case 0xA9: alu_logic_flags<true>(m, regs[REG_AX] & c.fetch16()); break;
+      NEXT;
+    OPCODE(0xA8): alu_logic_flags<false>(m, regs[REG_AX] & c.fetch8()); NEXT;
+    OPCODE(0xA9): alu_logic_flags<true>(m, regs[REG_AX] & c.fetch16()); NEXT;
 
-    case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+    OPCODE(0xB0): OPCODE(0xB1): OPCODE(0xB2): OPCODE(0xB3): OPCODE(0xB4): OPCODE(0xB5): OPCODE(0xB6): OPCODE(0xB7):
       set_reg8(m, op & 7, c.fetch8());
-      break;
-    case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
+      NEXT;
+    OPCODE(0xB8): OPCODE(0xB9): OPCODE(0xBA): OPCODE(0xBB): OPCODE(0xBC): OPCODE(0xBD): OPCODE(0xBE): OPCODE(0xBF):
       regs[op & 7] = c.fetch16();
-      break;
+      NEXT;
 
-    case 0xC2: {
+    OPCODE(0xC2): {
       uint16_t n = c.fetch16();
       ip = cpu_pop(m);
       regs[REG_SP] = uint16_t(regs[REG_SP] + n);
-      break;
+      NEXT;
     }
-    case 0xC3: ip = cpu_pop(m); break;
-    case 0xC4: load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_ES); break;
-    case 0xC5: load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); break;
-    case 0xC6: {
+    OPCODE(0xC3): ip = cpu_pop(m); NEXT;
+    OPCODE(0xC4): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_ES); NEXT;
+    OPCODE(0xC5): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); NEXT;
+    OPCODE(0xC6): {
       operand_pair p = cpu_decode_modrm(c, 0);
       rm_ref<false> rm = resolve_rm<false>(m, p, p.dst);
       rm.write(c.fetch8());
-      break;
+      NEXT;
     }
-    case 0xC7: {
+    OPCODE(0xC7): {
       operand_pair p = cpu_decode_modrm(c, VARIANT_WORD);
       rm_ref<true> rm = resolve_rm<true>(m, p, p.dst);
       rm.write(c.fetch16());
-      break;
+      NEXT;
     }
-    case 0xCA: case 0xCB: {
+    OPCODE(0xCA): OPCODE(0xCB): {
       uint16_t n = op == 0xCA ? c.fetch16() : 0;
       uint16_t off = cpu_pop(m);
       far_jump(m, c, cpu_pop(m), off);
       regs[REG_SP] = uint16_t(regs[REG_SP] + n);
-      break;
+      NEXT;
     }
-    case 0xCC: cpu_diag("Breakpoint"); return STEP_STOP;
-    case 0xCD: {
+    OPCODE(0xCC): cpu_diag("Breakpoint"); LEAVE(STEP_STOP);
+    OPCODE(0xCD): {
       uint8_t vector = c.fetch8();
       software_interrupt(m, c, vector);
-      break;
+      NEXT;
     }
-    case 0xCE: if (flags & FLAG_OF) software_interrupt(m, c, 4); break;
-    case 0xCF: {
+    OPCODE(0xCE): if (flags & FLAG_OF) software_interrupt(m, c, 4); NEXT;
+    OPCODE(0xCF): {
       uint16_t off = cpu_pop(m);
       far_jump(m, c, cpu_pop(m), off);
       flags = cpu_pop(m);
       cpu_end_fast_run(m);  // as for POPF
-      break;
+      NEXT;
     }
 
     // Count 1 is a constant in its own cases, so that the shifts fold.
-    case 0xD0: group2<false>(m, cpu_decode_modrm(c, 0), 1); break;
-    case 0xD1: group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), 1); break;
-    case 0xD2: group2<false>(m, cpu_decode_modrm(c, 0), regs[REG_CX] & 0xFF); break;
-    case 0xD3: group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), regs[REG_CX] & 0xFF); break;
-    case 0xD4: if (!alu_aam(m, c.fetch8())) cpu_raise(m, 0); break;
-    case 0xD5: alu_aad(m, c.fetch8()); break;
-    case 0xD6: set_reg8(m, 0, (flags & FLAG_CF) ? 0xFF : 0); break;
-    case 0xD7: {
+    OPCODE(0xD0): group2<false>(m, cpu_decode_modrm(c, 0), 1); NEXT;
+    OPCODE(0xD1): group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), 1); NEXT;
+    OPCODE(0xD2): group2<false>(m, cpu_decode_modrm(c, 0), regs[REG_CX] & 0xFF); NEXT;
+    OPCODE(0xD3): group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), regs[REG_CX] & 0xFF); NEXT;
+    OPCODE(0xD4): if (!alu_aam(m, c.fetch8())) cpu_raise(m, 0); NEXT;
+    OPCODE(0xD5): alu_aad(m, c.fetch8()); NEXT;
+    OPCODE(0xD6): set_reg8(m, 0, (flags & FLAG_CF) ? 0xFF : 0); NEXT;
+    OPCODE(0xD7): {
       uint16_t off = uint16_t(regs[REG_BX] + (regs[REG_AX] & 0xFF));
       set_reg8(m, 0, mem_read8_at(m, string_source_segment(m), off));
-      break;
+      NEXT;
     }
-    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+    OPCODE(0xD8): OPCODE(0xD9): OPCODE(0xDA): OPCODE(0xDB): OPCODE(0xDC): OPCODE(0xDD): OPCODE(0xDE): OPCODE(0xDF):
       cpu_decode_modrm(c, 0);  // no coprocessor: the operand is consumed, nothing else
-      break;
+      NEXT;
 
-    case 0xE0: case 0xE1: case 0xE2: {
+    OPCODE(0xE0): OPCODE(0xE1): OPCODE(0xE2): {
       int rel = fetch_rel8(c);
       regs[REG_CX] = uint16_t(regs[REG_CX] - 1);
       bool zf = flags & FLAG_ZF;
       bool go = regs[REG_CX] != 0 && (op == 0xE2 || zf == (op == 0xE1));
       if (go) jump_rel(c, rel);
-      break;
+      NEXT;
     }
-    case 0xE3: {
+    OPCODE(0xE3): {
       int rel = fetch_rel8(c);
       if (regs[REG_CX] == 0) jump_rel(c, rel);
-      break;
+      NEXT;
     }
-    case 0xE4: case 0xE5: case 0xE6: case 0xE7: case 0xEC: case 0xED: case 0xEE: case 0xEF:
-      // The devices read the record (IP, insn_count): a full step's work.
-      if (Cursor::fast) return leave_for_full_step(c);
+    OPCODE(0xE4): OPCODE(0xE5): OPCODE(0xE6): OPCODE(0xE7): OPCODE(0xEC): OPCODE(0xED): OPCODE(0xEE): OPCODE(0xEF):
+      // The devices see the record as a full step leaves it, and a
+      // game-port measurement they start changes where the slice ends.
+      c.store();
       port_io(m, c, op);
-      break;
-    case 0xE8: {
+      cpu_end_fast_run(m);
+      NEXT;
+    OPCODE(0xE8): {
       uint16_t rel = c.fetch16();
       cpu_push(m, ip);
       jump_rel(c, rel);
-      break;
+      NEXT;
     }
-    case 0xE9: {
+    OPCODE(0xE9): {
       uint16_t rel = c.fetch16();
       jump_rel(c, rel);
-      break;
+      NEXT;
     }
-    case 0xEA: {
+    OPCODE(0xEA): {
       uint16_t off = c.fetch16(), seg = c.fetch16();
       far_jump(m, c, seg, off);
-      break;
+      NEXT;
     }
-    case 0xEB: {
+    OPCODE(0xEB): {
       int rel = fetch_rel8(c);
       jump_rel(c, rel);
-      break;
+      NEXT;
     }
 
-    case 0xF0: break;  // LOCK: a one-byte no-operation here
-    case 0xF2: case 0xF3:
-      if (Cursor::fast) return leave_for_full_step(c);
-      return repeat(m, mode, op);
-    case 0xF4:
+    OPCODE(0xF0): NEXT;  // LOCK: a one-byte no-operation here
+    OPCODE(0xF2): OPCODE(0xF3): {
+      c.store();
+      int r = repeat(m, mode, op);
+      c.load();
+      if (r != STEP_CONTINUE) LEAVE(r);
+      NEXT;
+    }
+    OPCODE(0xF4):
       m->halted = 1;
-      return STEP_YIELD;
-    case 0xF5: flags ^= FLAG_CF; break;
-    case 0xF6: group3<false>(m, c, cpu_decode_modrm(c, 0)); break;
-    case 0xF7: group3<true>(m, c, cpu_decode_modrm(c, VARIANT_WORD)); break;
-    case 0xF8: flags &= uint16_t(~FLAG_CF); break;
-    case 0xF9: flags |= FLAG_CF; break;
-    case 0xFA: flags &= uint16_t(~FLAG_IF); break;
-    case 0xFB:
+      LEAVE(STEP_YIELD);
+    OPCODE(0xF5): flags ^= FLAG_CF; NEXT;
+    OPCODE(0xF6): group3<false>(m, c, cpu_decode_modrm(c, 0)); NEXT;
+    OPCODE(0xF7): group3<true>(m, c, cpu_decode_modrm(c, VARIANT_WORD)); NEXT;
+    OPCODE(0xF8): flags &= uint16_t(~FLAG_CF); NEXT;
+    OPCODE(0xF9): flags |= FLAG_CF; NEXT;
+    OPCODE(0xFA): flags &= uint16_t(~FLAG_IF); NEXT;
+    OPCODE(0xFB):
       flags |= FLAG_IF;
       cpu_end_fast_run(m);
-      break;
-    case 0xFC: flags &= uint16_t(~FLAG_DF); break;
-    case 0xFD: flags |= FLAG_DF; break;
-    case 0xFE: group4(m, cpu_decode_modrm(c, 0)); break;
-    case 0xFF: group5(m, c, cpu_decode_modrm(c, VARIANT_WORD)); break;
+      NEXT;
+    OPCODE(0xFC): flags &= uint16_t(~FLAG_DF); NEXT;
+    OPCODE(0xFD): flags |= FLAG_DF; NEXT;
+    OPCODE(0xFE): group4(m, cpu_decode_modrm(c, 0)); NEXT;
+    OPCODE(0xFF): group5(m, c, cpu_decode_modrm(c, VARIANT_WORD)); NEXT;
 
-    default:  // 0F, 60-6F, C0, C1, C8, C9, F1
-      return invalid_opcode(m);
+    // No instruction on the 8086 (or none this machine has).
+    OPCODE(0x0F): OPCODE(0x60): OPCODE(0x61): OPCODE(0x62): OPCODE(0x63): OPCODE(0x64): OPCODE(0x65): OPCODE(0x66):
+    OPCODE(0x67): OPCODE(0x68): OPCODE(0x69): OPCODE(0x6A): OPCODE(0x6B): OPCODE(0x6C): OPCODE(0x6D): OPCODE(0x6E):
+    OPCODE(0x6F): OPCODE(0xC0): OPCODE(0xC1): OPCODE(0xC8): OPCODE(0xC9): OPCODE(0xF1):
+      invalid_opcode(m);
+      NEXT;
   }
-  return STEP_CONTINUE;
+
+  [[maybe_unused]] next_instruction:
+  END_OF_INSTRUCTION;
+  op = c.fetch8();
+  goto dispatch;
 }
 
 #undef ALU_GROUP
 
 
 // After a prefix or MOV SS: the next instructions of the same step, without
-// interrupts in between, until one completes.
-[[gnu::noinline]] int run_chain(machine_state *m, unsigned mode, int r) {
+// interrupts in between, until one completes. CS:IP is taken from the
+// record and stored back.
+template <class Cursor> [[gnu::noinline]] int run_chain(machine_state *m, unsigned mode, int r) {
   bool own_override = r == CHAIN_OVERRIDE;
   r = STEP_CONTINUE;
   for (int chained = 1; chained <= MAX_CHAIN; ++chained) {
-    r = run_step(m, mode | MODE_NO_IRQ | MODE_CHAINED);
+    r = execute<Cursor>(m, mode | MODE_NO_IRQ | MODE_CHAINED);
     if (r >= 0) break;
     if (r == CHAIN_OVERRIDE) own_override = true;
     r = STEP_CONTINUE;
@@ -607,9 +664,8 @@ template <class Cursor> CPU_INLINE int execute_one(machine_state *m, Cursor &c, 
 
 // One full step with IP in the record.
 [[gnu::noinline]] int run_step(machine_state *m, unsigned mode) {
-  machine_cursor c(m);
-  int r = execute_one(m, c, mode);
-  if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain(m, mode, r);
+  int r = execute<machine_cursor>(m, mode);
+  if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain<machine_cursor>(m, mode, r);
   return r;
 }
 
@@ -620,49 +676,38 @@ CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t 
 
 // How many steps from `count` on can run fast: none while an interrupt can
 // be taken or CS is at or above F000, else those before the slice's end.
-int32_t fast_steps(const machine_state *m, uint32_t count, uint32_t end, uint32_t joy_end) {
+uint32_t fast_run_length(const machine_state *m, uint32_t count, uint32_t end, uint32_t joy_end) {
   if (m->irq_count > 0 && (m->irq_queue[0] == 2 || (m->flags & FLAG_IF))) return 0;
   if (m->sregs[SREG_CS] >= FAST_CS_LIMIT) return 0;
   int32_t n = int32_t(end - count);
   if (m->joy_pending != 0 && int32_t(joy_end - count) > n) n = int32_t(joy_end - count);
-  return n > 0 ? n : 0;
+  return n > 0 ? uint32_t(n) : 0;
 }
 
 // The executor's slice as cpu_run_slice describes it: a full step, then as
-// many fast steps as nothing can interrupt (slice_countdown, which
+// many fast steps as nothing can interrupt (fast_steps, which
 // cpu_end_fast_run zeroes from inside an instruction), then a full step
 // again. Nothing else changes insn_count during a slice (the services only
-// read it), so the count lives in a register and is stored for them before
-// every full step.
+// read it), so the count lives in a register (the fast cursor's) and is
+// stored for whatever may read it.
 [[gnu::noinline]] int run_slice(machine_state *m, uint32_t end, uint32_t joy_end) {
-  uint32_t count = m->insn_count;
   for (;;) {
-    uint32_t before = count++;
-    m->insn_count = count;
+    uint32_t before = m->insn_count++;
     if (slice_is_over(m, before, end, joy_end)) return STEP_CONTINUE;
     int r = run_step(m, 0);
     if (r != STEP_CONTINUE) return r;
 
-    m->slice_countdown = fast_steps(m, count, end, joy_end);
-    host_cursor c(m);
-    while (--m->slice_countdown >= 0) {
-      ++count;
-      r = execute_one(m, c, 0);
-      if (r == STEP_CONTINUE) [[likely]] continue;
-      if (r == FULL_STEP) {
-        --count;
-        break;
-      }
-      c.store();
-      m->insn_count = count;
+    m->fast_steps = fast_run_length(m, m->insn_count, end, joy_end);
+    m->fast_run_start = m->insn_count;
+    for (;;) {
+      r = execute<host_cursor>(m, 0);
+      if (r == STEP_CONTINUE) break;  // the fast run is over
       if (r < 0) {
-        r = run_chain(m, 0, r);
-        c.load();
+        r = run_chain<chained_host_cursor>(m, 0, r);
         if (r == STEP_CONTINUE) continue;
       }
       return r;
     }
-    c.store();
   }
 }
 

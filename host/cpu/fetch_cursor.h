@@ -3,10 +3,11 @@
 // - machine_cursor keeps IP in the machine record and forms every address
 //   in full (with the 1 MiB wrap): single steps, prefix chains, repeats and
 //   every step that meets an interrupt or a firmware stub;
-// - host_cursor holds a host pointer to the code segment and IP in
-//   registers through the fast run of a slice, where the record's IP is
-//   stale: it is stored back (store) before anything that can see it and
-//   read again (load) after anything that can change CS:IP.
+// - host_cursor holds a host pointer to the code segment, IP and the
+//   slice's instruction count in registers through the fast run of a
+//   slice, where the record's IP and insn_count are stale: they are stored
+//   back (store) before anything that can see them and read again (load)
+//   after anything that can change them.
 //
 // A host pointer covers a whole segment only while CS is below F000 (from
 // F000 on, the segment reaches the end of the megabyte; the stubs live in
@@ -23,6 +24,7 @@ constexpr uint16_t FAST_CS_LIMIT = 0xF000;
 
 struct machine_cursor {
   static constexpr bool fast = false;
+  static constexpr bool runs = false;  // one instruction per call
   machine_state *m;
   uint16_t &ip;
 
@@ -49,15 +51,30 @@ struct machine_cursor {
   CPU_INLINE void store() {}
   CPU_INLINE void load() {}
   CPU_INLINE void rebase() {}
+  // A full step is one instruction.
+  CPU_INLINE bool next_step() { return false; }
 };
 
 struct host_cursor {
   static constexpr bool fast = true;
+  static constexpr bool runs = true;  // instructions while the fast run may go on
   machine_state *m;
   const uint8_t *code;  // the code segment's first byte
   uint16_t ip;
+  uint32_t count;      // insn_count
+  uint32_t run_start;  // fast_run_start
 
-  explicit host_cursor(machine_state *machine) : m(machine) { load(); }
+  explicit host_cursor(machine_state *machine) : m(machine) {
+    load();
+    run_start = m->fast_run_start;
+  }
+
+  // Counts the next step, unless the fast run has taken all it may.
+  CPU_INLINE bool next_step() {
+    if (count - run_start >= m->fast_steps) return false;
+    ++count;
+    return true;
+  }
 
   CPU_INLINE uint8_t fetch8() { return code[ip++]; }
   CPU_INLINE uint16_t fetch16() {
@@ -70,9 +87,13 @@ struct host_cursor {
     }
     return uint16_t(code[0xFFFF] | (code[0] << 8));
   }
-  CPU_INLINE void store() { m->ip = ip; }
+  CPU_INLINE void store() {
+    m->ip = ip;
+    m->insn_count = count;
+  }
   CPU_INLINE void load() {
     ip = m->ip;
+    count = m->insn_count;
     rebase();
   }
   // After a CS load: a CS at or above F000 ends the fast run before the
@@ -82,4 +103,10 @@ struct host_cursor {
     code = m->mem + (uint32_t(cs) << 4);
     if (cs >= FAST_CS_LIMIT) cpu_end_fast_run(m);
   }
+};
+
+// The fast run's cursor for the one instruction that follows a prefix.
+struct chained_host_cursor : host_cursor {
+  static constexpr bool runs = false;
+  using host_cursor::host_cursor;
 };
