@@ -6,7 +6,10 @@ compared cell by cell: every 8 x 14 cell must show the same set of colours.
 DOSBox runs in real time, so each of its screenshots is taken again (for
 some seconds) until it matches, or the last one is reported.
 
-usage: dosbox_play_test.py KRA.EXE KRARUN WORLD.KRA OUTDIR"""
+usage: dosbox_play_test.py KRA.EXE KRARUN WORLD.KRA OUTDIR [SCENARIO]
+SCENARIO: "menu" (the title and a short game, the default) or "script" (a
+scripted board: objects sending labels, a message, a scroll), whose message
+row is not compared (its colour cycles in real time)."""
 import os
 import shutil
 import subprocess
@@ -15,6 +18,7 @@ import tempfile
 import time
 
 KRA, KRARUN, WORLD, OUT = sys.argv[1:5]
+SCENARIO = sys.argv[5] if len(sys.argv) > 5 else "menu"
 CELL_W, CELL_H, COLS, ROWS = 8, 14, 80, 25
 EGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
        (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
@@ -22,14 +26,28 @@ EGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0,
 
 # The scenario, as (seconds to wait in DOSBox, ticks to wait in krarun, key
 # or None); "shot NAME" takes a picture in both.
-STEPS = [
-    (6.0, 60, None), ("shot", "title"),
-    (0.5, 5, "p"), (3.0, 40, None),
-    (0.4, 3, "Right"), (0.4, 3, "Right"), (0.4, 3, "Right"), (0.4, 3, "Right"),
-    (0.4, 3, "Right"), (0.4, 3, "Down"),
-    (6.0, 90, None), ("shot", "play"),
-]
-RUNNER_KEYS = {"Right": "RIGHT", "Down": "DOWN"}
+SCENARIOS = {
+    "menu": [
+        (6.0, 60, None), ("shot", "title"),
+        (0.5, 5, "p"), (3.0, 40, None),
+        (0.4, 3, "Right"), (0.4, 3, "Right"), (0.4, 3, "Right"), (0.4, 3, "Right"),
+        (0.4, 3, "Right"), (0.4, 3, "Down"),
+        (6.0, 90, None), ("shot", "play"),
+    ],
+    # the first step ends the pause; the objects' labels settle; the step
+    # back up reads the scroll, Escape closes its window
+    "script": [
+        (6.0, 60, None),
+        (0.5, 5, "p"), (3.0, 40, None),
+        (0.4, 3, "Down"), (6.0, 90, None), ("shot", "sent"),
+        (0.4, 3, "Up"), (0.4, 3, "Up"), (4.0, 40, None), ("shot", "scroll"),
+        (0.4, 3, "Escape"), (4.0, 40, None), ("shot", "read"),
+    ],
+}
+STEPS = SCENARIOS[SCENARIO]
+# screen rows left out of the comparison
+SKIPPED_ROWS = {24} if SCENARIO == "script" else set()
+RUNNER_KEYS = {"Right": "RIGHT", "Down": "DOWN", "Up": "UP", "Escape": "ESC"}
 
 
 def pixels(png):
@@ -79,7 +97,8 @@ def screenshot(folder, win):
 
 def differences(theirs, ours):
     a, b = cell_colours(theirs), cell_colours(ours)
-    return [(i % COLS, i // COLS, sorted(a[i]), sorted(b[i])) for i in range(COLS * ROWS) if a[i] != b[i]]
+    return [(i % COLS, i // COLS, sorted(a[i]), sorted(b[i])) for i in range(COLS * ROWS)
+            if a[i] != b[i] and i // COLS not in SKIPPED_ROWS]
 
 
 def run_dosbox(folder, ours):
@@ -169,7 +188,8 @@ def main():
                 print(f"{name}: {len(differ)} cells differ, first at column {x}, row {y}: "
                       f"DOSBox {a}, ours {b} (pictures in {OUT})")
             else:
-                print(f"{name}: all {COLS * ROWS} cells show the same colours")
+                shown = COLS * (ROWS - len(SKIPPED_ROWS))
+                print(f"{name}: all {shown} cells compared show the same colours")
         return 1 if failed else 0
     finally:
         shutil.rmtree(folder, ignore_errors=True)
