@@ -221,9 +221,11 @@ begin
     i := CurrentStatTicked;
     s := @Board.Stats[i];
     cycle := s^.Cycle;
-    { the player's (and the monitor's) turn reads the keys: without one the
-      game could not even be left }
-    if (i = 0) and (cycle < 1) then
+    { the player (or the monitor) reads the keys on its turn, and a key
+      read on a tick without that turn is lost: it acts on every tick,
+      whatever its cycle (0 or a large one left a game that could not even
+      be left) }
+    if i = 0 then
       cycle := 1;
     if (cycle = 1) or ((cycle <> 0) and (i mod cycle = CurrentTick mod cycle)) then
       if (s^.X <= BoardWidth + 1) and (s^.Y <= BoardHeight + 1) then
