@@ -67,23 +67,17 @@ end;
 { A leaderless segment behind the cell (tx, ty) that a chain member left
   moving (ix, iy): straight behind, then to either side. }
 function AdoptFollower(tx, ty, ix, iy: SmallInt): SmallInt;
-const
-  Ways: array[0..2, 0..1] of SmallInt = ((-1, 0), (0, -1), (0, 1));
 var
-  w, cx, cy, j: SmallInt;
+  way, cx, cy, j: SmallInt;
 begin
   AdoptFollower := -1;
-  for w := 0 to 2 do
+  for way := 0 to 2 do
   begin
-    if Ways[w, 1] = 0 then
-    begin
-      cx := tx - ix;
-      cy := ty - iy;
-    end
+    case way of
+      0: begin cx := tx - ix; cy := ty - iy; end;
+      1: begin cx := tx - iy; cy := ty - ix; end;
     else
-    begin
-      cx := tx + Ways[w, 1] * iy;
-      cy := ty + Ways[w, 1] * ix;
+      begin cx := tx + iy; cy := ty + ix; end;
     end;
     if ElementNear(cx, cy) = ESegment then
     begin

@@ -123,8 +123,10 @@ begin
       tx := s^.X;
       ty := s^.Y;
       CallScriptSend(-target, 'SHOT', False);
-      { the script may have removed stats below this one }
+      { the script may have removed stats below this one, or the bullet }
       statIndex := StatAt(tx, ty);
+      if Board.Tiles[tx, ty].Element <> EBullet then
+        statIndex := -1;
     end;
   end;
   if statIndex > 0 then
