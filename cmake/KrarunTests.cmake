@@ -8,6 +8,9 @@
 # folders into the run's C: folder.
 function(krarun_test)
   cmake_parse_arguments(K "QUICK" "NAME;WORLD;SCRIPT;ENGINE;OUT" "ADD" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   set(args)
   if(K_QUICK)
     list(APPEND args -q)

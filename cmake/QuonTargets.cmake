@@ -2,7 +2,19 @@
 # GoogleTest executables registered with CTest, and libFuzzer targets with
 # a short run in the suite.
 
-set(QUON_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
+# Warnings are errors in our own test builds; a player's build (another
+# compiler, newer warnings) only shows them.
+option(QUON_WERROR "Treat warnings in our own code as errors" ${BUILD_TESTING})
+set(QUON_WARNINGS -Wall -Wextra -Wpedantic -Wshadow)
+# GCC 12 reports impossible overlapping copies inside std::string's own
+# concatenation when it inlines it at -O2 and above (a known false alarm of
+# its -Wrestrict); clang has no such warning to lose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUON_WARNINGS -Wno-restrict)
+endif()
+if(QUON_WERROR)
+  list(APPEND QUON_WARNINGS -Werror)
+endif()
 
 function(quon_warnings target)
   target_compile_options(${target} PRIVATE ${QUON_WARNINGS})
@@ -10,6 +22,9 @@ endfunction()
 
 # quon_add_gtest(NAME SOURCES src... [LIBS lib...])
 function(quon_add_gtest name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   quon_warnings(${name})
@@ -25,6 +40,9 @@ endfunction()
 # carries the sanitizers too.
 function(quon_add_fuzzer name)
   cmake_parse_arguments(F "" "RUNS;SECONDS;CORPUS" "SOURCES;INCLUDES" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(STATUS "fuzz target ${name} skipped: needs clang")
     return()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# setup.sh - make this machine able to build and test both programs.
+# setup.sh [--play] - make this machine able to build and test both programs
+# (with --play: only to build and play them).
 #
 # Installs the Debian packages listed in scripts/packages.txt (only those
-# missing; apt-get runs as root, through sudo when needed) and builds the
+# missing; apt-get runs as root, through sudo when needed; with --play only
+# the [play] section) and builds the
 # Free Pascal i8086-msdos cross compiler into .toolchain/ when it is missing
 # or its recipe changed.  Safe to run again: a second run does nothing.
 set -euo pipefail
@@ -14,9 +16,20 @@ as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+SECTIONS="play test"
+if [ "${1:-}" = --play ]; then SECTIONS=play; fi
+
+# The package names of the wanted sections of packages.txt.
+wanted_packages() {
+  awk -v want=" $SECTIONS " '
+    /^[[:space:]]*(#|$)/ { next }
+    /^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+    index(want, " " section " ") { print $1 }' "$ROOT/scripts/packages.txt"
+}
+
 install_packages() {
   local missing="" p
-  for p in $(grep -v '^\s*#' "$ROOT/scripts/packages.txt"); do
+  for p in $(wanted_packages); do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' \
       || missing="$missing $p"
   done

@@ -713,6 +713,6 @@ uint32_t fast_run_length(const machine_state *m, uint32_t count, uint32_t end, u
 
 }  // namespace
 
-int cpu_step(machine_state *m, int no_interrupts) { return run_step(m, no_interrupts ? MODE_NO_IRQ : 0); }
+int cpu_step(machine_state *m, int no_interrupts) { return run_step(m, no_interrupts ? int(MODE_NO_IRQ) : 0); }
 
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end) { return run_slice(m, end, joy_end); }

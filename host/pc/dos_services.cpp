@@ -46,7 +46,7 @@ int dos_open_service(machine_state *m, bool create) {
   if (handle < 0) {
     // DOS's own codes: 3 for a missing directory, 4 for a full table, else 2.
     std::fprintf(stderr, create ? "creat: file not found: %s\n" : "open: file not found: %s\n", name);
-    return fail(m, m->dev.dos.last_error ? m->dev.dos.last_error : DOS_ERR_FILE_NOT_FOUND);
+    return fail(m, m->dev.dos.last_error ? int(m->dev.dos.last_error) : int(DOS_ERR_FILE_NOT_FOUND));
   }
   m->regs[REG_AX] = uint16_t(handle);
   return succeed(m);

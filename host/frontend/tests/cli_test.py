@@ -35,6 +35,13 @@ for args, reason in ((['-x'], 'Could not parse options! Try %s -h for help.\n' %
     check('%s: exit 2' % ' '.join(args), r.returncode == 2, r.returncode)
     check('%s: the reason, then the usage text' % ' '.join(args), r.stderr.endswith(reason + USAGE % exe), r.stderr)
 
+# play.sh without a display says so and stops, before it builds anything.
+play_sh = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'play.sh')
+env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+r = subprocess.run([play_sh], capture_output=True, text=True, env=env, timeout=20)
+check('play.sh without a display: exit 1 with the reason',
+      r.returncode == 1 and 'no display found' in r.stderr and r.stdout == '', (r.returncode, r.stderr))
+
 cwd = os.getcwd()
 for args, message in ((['-m', '63'], 'Invalid memory amount specified!\n'),
                       (['-m', '1025'], 'Invalid memory amount specified!\n'),

@@ -107,7 +107,9 @@ TEST(KeyUp, ReleasesAndWindowSize) {
     key_action a = input_key_up(c.sym, c.sc, c.mod);
     EXPECT_EQ(a.hot, c.hot) << c.what;
     EXPECT_EQ(a.release, c.release) << c.what;
-    if (c.release) EXPECT_EQ(a.release_scancode, c.scan) << c.what;
+    if (c.release) {
+      EXPECT_EQ(a.release_scancode, c.scan) << c.what;
+    }
   }
 }
 
@@ -128,8 +130,10 @@ TEST(TextInput, FollowsTheLayoutWithUsScanCodes) {
   for (auto &c : cases) {
     uint16_t ch = 0, scan = 0;
     EXPECT_EQ(input_text(c.text, &ch, &scan), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(ch, c.ch) << c.text;
-    if (c.ok) EXPECT_EQ(scan, c.scan) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(ch, c.ch) << c.text;
+      EXPECT_EQ(scan, c.scan) << c.text;
+    }
   }
 }
 

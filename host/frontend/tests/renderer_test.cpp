@@ -139,6 +139,6 @@ TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Renderer, ::testing::Values(&gl_renderer, &software_renderer),
-                         [](const auto &info) { return std::string(info.param == &gl_renderer ? "OpenGL" : "Software"); });
+                         [](const auto &p) { return std::string(p.param == &gl_renderer ? "OpenGL" : "Software"); });
 
 }  // namespace

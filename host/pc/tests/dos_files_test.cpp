@@ -364,7 +364,9 @@ TEST(DosHandles, StandardDevicesAndFilesHaveTheirOwnHandles) {
     t->regs[REG_DX] = BUF_OFF;
     t.dos(c.ax);
     EXPECT_EQ(t.carry(), c.carry) << c.handle << " " << std::hex << c.ax;
-    if (c.carry) EXPECT_EQ(t.ax(), c.result) << c.handle << " " << std::hex << c.ax;
+    if (c.carry) {
+      EXPECT_EQ(t.ax(), c.result) << c.handle << " " << std::hex << c.ax;
+    }
   }
   // What developer mode lists at shutdown: each open file and where it was opened.
   mem_write16(t.m, mem_linear(t->sregs[SREG_SS], t->regs[REG_SP]), 0x0042);      // the caller's IP
@@ -526,7 +528,9 @@ TEST(DosDevice, DeviceInformationAnswersTheRunTimeAndEmsDetection) {
     t->regs[REG_DX] = 0;
     t.dos(c.ax);
     EXPECT_EQ(t.carry(), c.carry) << c.handle;
-    if (!c.carry) EXPECT_EQ(t->regs[REG_DX], c.dx) << c.handle;
+    if (!c.carry) {
+      EXPECT_EQ(t->regs[REG_DX], c.dx) << c.handle;
+    }
   }
   t->regs[REG_BX] = ems;
   t.dos(0x4407);

@@ -155,7 +155,9 @@ TEST(Loader, CommandTailLimits) {
     if (c.copied) {
       EXPECT_EQ(t->mem[0x1081], ' ');
       EXPECT_EQ(std::string(reinterpret_cast<char *>(t->mem + 0x1082), c.copied), c.args.substr(0, c.copied));
-      if (c.copied < 126) EXPECT_EQ(t->mem[0x1082 + c.copied], 0);
+      if (c.copied < 126) {
+        EXPECT_EQ(t->mem[0x1082 + c.copied], 0);
+      }
     }
     EXPECT_EQ(t->dev.dos.dta, 0x1080u);
   }

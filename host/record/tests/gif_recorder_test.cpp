@@ -74,7 +74,9 @@ TEST_P(GifFrames, CompositedFramesEqualTheRecordedScreens) {
   close();
   EXPECT_GT(clears, 0) << "no frame filled the LZW dictionary";
 
-  if (!optimised) EXPECT_EQ(frame_ticks.size(), size_t(tick));
+  if (!optimised) {
+    EXPECT_EQ(frame_ticks.size(), size_t(tick));
+  }
   std::vector<std::vector<uint8_t>> composed = composite_frames(path, 640, 350);
   ASSERT_EQ(composed.size(), frame_screens.size());
   for (size_t i = 0; i < composed.size(); i++)
@@ -82,7 +84,7 @@ TEST_P(GifFrames, CompositedFramesEqualTheRecordedScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GifFrames, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "optimised" : "unoptimised"; });
+                         [](const auto &p) { return p.param ? "optimised" : "unoptimised"; });
 
 class Gif : public GifRecording {};
 
