@@ -115,16 +115,15 @@ CPU_INLINE bool condition(const machine_state *m, int n) {
 
 // The ModR/M forms 0-3 of an arithmetic group: r/m,reg or reg,r/m.
 template <int Op, bool Word, bool ToReg, class Cursor> CPU_INLINE void alu_modrm(machine_state *m, Cursor &c) {
-  operand_pair p = cpu_decode_modrm(c, (ToReg ? VARIANT_TO_REG : 0) | (Word ? VARIANT_WORD : 0));
-  uint8_t reg = ToReg ? p.dst : p.src;
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, ToReg ? p.src : p.dst);
-  if (ToReg) {
-    uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, reg), rm.read());
-    if (Op != ALU_CMP) reg_write<Word>(m, reg, r);
-  } else {
-    uint32_t r = alu_apply<Op, Word>(m, rm.read(), reg_read<Word>(m, reg));
-    if (Op != ALU_CMP) rm.write(r);
-  }
+  with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
+    if (ToReg) {
+      uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, reg), rm.read());
+      if (Op != ALU_CMP) reg_write<Word>(m, reg, r);
+    } else {
+      uint32_t r = alu_apply<Op, Word>(m, rm.read(), reg_read<Word>(m, reg));
+      if (Op != ALU_CMP) rm.write(r);
+    }
+  });
 }
 
 // The accumulator forms 4 and 5: AL,imm8 or AX,imm16.
@@ -135,51 +134,43 @@ template <int Op, bool Word, class Cursor> CPU_INLINE void alu_accumulator(machi
 }
 
 template <bool Word, class Cursor> CPU_INLINE void test_modrm(machine_state *m, Cursor &c) {
-  operand_pair p = cpu_decode_modrm(c, Word ? VARIANT_WORD : 0);
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
-  alu_logic_flags<Word>(m, rm.read() & reg_read<Word>(m, p.src));
+  with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
+    alu_logic_flags<Word>(m, rm.read() & reg_read<Word>(m, reg));
+  });
 }
 
 // Both operands are read before either is written.
 template <bool Word, class Cursor> CPU_INLINE void xchg_modrm(machine_state *m, Cursor &c) {
-  operand_pair p = cpu_decode_modrm(c, Word ? VARIANT_WORD : 0);
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
-  uint16_t a = reg_read<Word>(m, p.src), b = rm.read();
-  reg_write<Word>(m, p.src, b);
-  rm.write(a);
+  with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
+    uint16_t a = reg_read<Word>(m, reg), b = rm.read();
+    reg_write<Word>(m, reg, b);
+    rm.write(a);
+  });
 }
 
 template <bool Word, bool ToReg, class Cursor> CPU_INLINE void mov_modrm(machine_state *m, Cursor &c) {
-  operand_pair p = cpu_decode_modrm(c, (ToReg ? VARIANT_TO_REG : 0) | (Word ? VARIANT_WORD : 0));
-  if (ToReg) {
-    reg_write<Word>(m, p.dst, resolve_rm<Word>(m, p, p.src).read());
-  } else {
-    resolve_rm<Word>(m, p, p.dst).write(reg_read<Word>(m, p.src));
-  }
+  with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
+    if (ToReg) reg_write<Word>(m, reg, rm.read());
+    else rm.write(reg_read<Word>(m, reg));
+  });
 }
 
-// The reg field of a ModR/M byte decoded with d = 0 (the reg operand is the
-// source): the group operation number.
-CPU_INLINE int group_op(operand_pair p) { return p.src & 7; }
+// The groups get their r/m operand and the operation in the reg field.
 
-// Group 1 (80-83): p's source is replaced by the immediate.
-template <bool Word> CPU_INLINE void group1(machine_state *m, operand_pair p, uint16_t imm) {
-  int op = group_op(p);
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+// Group 1 (80-83): with an immediate.
+template <bool Word, class Rm> CPU_INLINE void group1(machine_state *m, Rm rm, uint8_t op, uint16_t imm) {
   uint32_t r = alu_apply_dynamic<Word>(m, op, rm.read(), imm);
   if (op != ALU_CMP) rm.write(r);
 }
 
-template <bool Word> CPU_INLINE void group2(machine_state *m, operand_pair p, unsigned count) {
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+template <bool Word, class Rm> CPU_INLINE void group2(machine_state *m, Rm rm, uint8_t op, unsigned count) {
   count &= 0x1F;
-  if (count) rm.write(alu_group2<Word>(m, group_op(p), rm.read(), count));
+  if (count) rm.write(alu_group2<Word>(m, op, rm.read(), count));
 }
 
-template <bool Word, class Cursor> CPU_INLINE void group3(machine_state *m, Cursor &c, operand_pair p) {
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+template <bool Word, class Cursor, class Rm> CPU_INLINE void group3(machine_state *m, Cursor &c, Rm rm, uint8_t op) {
   uint32_t v = rm.read();
-  switch (group_op(p)) {
+  switch (op) {
     case 0: {
       uint32_t imm = Word ? c.fetch16() : c.fetch8();
       alu_logic_flags<Word>(m, v & imm);
@@ -195,41 +186,47 @@ template <bool Word, class Cursor> CPU_INLINE void group3(machine_state *m, Curs
   }
 }
 
-template <bool Word> CPU_INLINE void inc_dec(machine_state *m, operand_pair p, bool dec) {
-  rm_ref<Word> rm = resolve_rm<Word>(m, p, p.dst);
+template <bool Word, class Rm> CPU_INLINE void inc_dec(machine_state *m, Rm rm, bool dec) {
   uint32_t v = rm.read();
   rm.write(dec ? flags_dec<Word>(m, v - 1) : flags_inc<Word>(m, v + 1));
 }
 
-CPU_INLINE void group4(machine_state *m, operand_pair p) {
-  int op = group_op(p);
+template <class Rm> CPU_INLINE void group4(machine_state *m, Rm rm, uint8_t op) {
   if (op > 1) cpu_diag("invalid grp4 opcode");
-  else inc_dec<false>(m, p, op == 1);
+  else inc_dec<false>(m, rm, op == 1);
 }
 
-template <class Cursor> CPU_INLINE void group5(machine_state *m, Cursor &c, operand_pair p) {
+// Where a far pointer operand is read: its memory address, or for the
+// invalid register forms offset 0 of DS (or the override's segment), a
+// harmless place.
+CPU_INLINE uint32_t far_pointer_linear(const machine_state *, memory_operand<true> rm) { return rm.lin; }
+CPU_INLINE uint32_t far_pointer_linear(const machine_state *m, register_operand<true>) {
+  return mem_linear(string_source_segment(m), 0);
+}
+
+template <class Cursor, class Rm> CPU_INLINE void group5(machine_state *m, Cursor &c, Rm rm, uint8_t op) {
   uint16_t &ip = c.ip;
-  switch (group_op(p)) {
-    case 0: inc_dec<true>(m, p, false); break;
-    case 1: inc_dec<true>(m, p, true); break;
+  switch (op) {
+    case 0: inc_dec<true>(m, rm, false); break;
+    case 1: inc_dec<true>(m, rm, true); break;
     case 2: {
-      uint16_t target = resolve_rm<true>(m, p, p.dst).read();
+      uint16_t target = rm.read();
       cpu_push(m, ip);
       ip = target;
       break;
     }
     case 3: case 5: {
-      uint32_t at = cpu_operand_linear(m, p.disp, p.dst);
+      uint32_t at = far_pointer_linear(m, rm);
       uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
-      if (group_op(p) == 3) {
+      if (op == 3) {
         cpu_push(m, m->sregs[SREG_CS]);
         cpu_push(m, ip);
       }
       far_jump(m, c, seg, off);
       break;
     }
-    case 4: ip = resolve_rm<true>(m, p, p.dst).read(); break;
-    case 6: cpu_push(m, resolve_rm<true>(m, p, p.dst).read()); break;
+    case 4: ip = rm.read(); break;
+    case 6: cpu_push(m, rm.read()); break;
     default: cpu_diag("invalid grp5 opcode"); break;
   }
 }
@@ -405,18 +402,17 @@ dispatch:
     }
 
     OPCODE(0x80): OPCODE(0x82): {
-      operand_pair p = cpu_decode_modrm(c, 0);
-      group1<false>(m, p, c.fetch8());
+      with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group1<false>(m, rm, op, c.fetch8()); });
       NEXT;
     }
     OPCODE(0x81): {
-      operand_pair p = cpu_decode_modrm(c, 1);
-      group1<true>(m, p, c.fetch16());
+      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group1<true>(m, rm, op, c.fetch16()); });
       NEXT;
     }
     OPCODE(0x83): {
-      operand_pair p = cpu_decode_modrm(c, 1);
-      group1<true>(m, p, uint16_t(int8_t(c.fetch8())));
+      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA {
+        group1<true>(m, rm, op, uint16_t(int8_t(c.fetch8())));
+      });
       NEXT;
     }
     OPCODE(0x84): test_modrm<false>(m, c); NEXT;
@@ -511,15 +507,11 @@ dispatch:
     OPCODE(0xC4): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_ES); NEXT;
     OPCODE(0xC5): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); NEXT;
     OPCODE(0xC6): {
-      operand_pair p = cpu_decode_modrm(c, 0);
-      rm_ref<false> rm = resolve_rm<false>(m, p, p.dst);
-      rm.write(c.fetch8());
+      with_modrm<false>(m, c, [&](auto rm, uint8_t) CPU_INLINE_LAMBDA { rm.write(c.fetch8()); });
       NEXT;
     }
     OPCODE(0xC7): {
-      operand_pair p = cpu_decode_modrm(c, VARIANT_WORD);
-      rm_ref<true> rm = resolve_rm<true>(m, p, p.dst);
-      rm.write(c.fetch16());
+      with_modrm<true>(m, c, [&](auto rm, uint8_t) CPU_INLINE_LAMBDA { rm.write(c.fetch16()); });
       NEXT;
     }
     OPCODE(0xCA): OPCODE(0xCB): {
@@ -545,10 +537,14 @@ dispatch:
     }
 
     // Count 1 is a constant in its own cases, so that the shifts fold.
-    OPCODE(0xD0): group2<false>(m, cpu_decode_modrm(c, 0), 1); NEXT;
-    OPCODE(0xD1): group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), 1); NEXT;
-    OPCODE(0xD2): group2<false>(m, cpu_decode_modrm(c, 0), regs[REG_CX] & 0xFF); NEXT;
-    OPCODE(0xD3): group2<true>(m, cpu_decode_modrm(c, VARIANT_WORD), regs[REG_CX] & 0xFF); NEXT;
+    OPCODE(0xD0): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<false>(m, rm, op, 1); }); NEXT;
+    OPCODE(0xD1): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<true>(m, rm, op, 1); }); NEXT;
+    OPCODE(0xD2):
+      with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<false>(m, rm, op, regs[REG_CX] & 0xFF); });
+      NEXT;
+    OPCODE(0xD3):
+      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<true>(m, rm, op, regs[REG_CX] & 0xFF); });
+      NEXT;
     OPCODE(0xD4): if (!alu_aam(m, c.fetch8())) cpu_raise(m, 0); NEXT;
     OPCODE(0xD5): alu_aad(m, c.fetch8()); NEXT;
     OPCODE(0xD6): set_reg8(m, 0, (flags & FLAG_CF) ? 0xFF : 0); NEXT;
@@ -615,8 +611,8 @@ dispatch:
       m->halted = 1;
       LEAVE(STEP_YIELD);
     OPCODE(0xF5): flags ^= FLAG_CF; NEXT;
-    OPCODE(0xF6): group3<false>(m, c, cpu_decode_modrm(c, 0)); NEXT;
-    OPCODE(0xF7): group3<true>(m, c, cpu_decode_modrm(c, VARIANT_WORD)); NEXT;
+    OPCODE(0xF6): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group3<false>(m, c, rm, op); }); NEXT;
+    OPCODE(0xF7): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group3<true>(m, c, rm, op); }); NEXT;
     OPCODE(0xF8): flags &= uint16_t(~FLAG_CF); NEXT;
     OPCODE(0xF9): flags |= FLAG_CF; NEXT;
     OPCODE(0xFA): flags &= uint16_t(~FLAG_IF); NEXT;
@@ -626,8 +622,8 @@ dispatch:
       NEXT;
     OPCODE(0xFC): flags &= uint16_t(~FLAG_DF); NEXT;
     OPCODE(0xFD): flags |= FLAG_DF; NEXT;
-    OPCODE(0xFE): group4(m, cpu_decode_modrm(c, 0)); NEXT;
-    OPCODE(0xFF): group5(m, c, cpu_decode_modrm(c, VARIANT_WORD)); NEXT;
+    OPCODE(0xFE): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group4(m, rm, op); }); NEXT;
+    OPCODE(0xFF): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group5(m, c, rm, op); }); NEXT;
 
     // No instruction on the 8086 (or none this machine has).
     OPCODE(0x0F): OPCODE(0x60): OPCODE(0x61): OPCODE(0x62): OPCODE(0x63): OPCODE(0x64): OPCODE(0x65): OPCODE(0x66):

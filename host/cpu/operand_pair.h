@@ -16,8 +16,10 @@
 #endif
 #ifdef CPU_NO_FORCED_INLINE
 #define CPU_INLINE inline
+#define CPU_INLINE_LAMBDA
 #else
 #define CPU_INLINE [[gnu::always_inline]] inline
+#define CPU_INLINE_LAMBDA __attribute__((always_inline))
 #endif
 
 // Operand codes.

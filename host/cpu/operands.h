@@ -1,6 +1,10 @@
-// The ModR/M decoder and the operand access routines: one table lookup per
-// ModR/M byte gives the (source, destination) pair of operand codes, then the
-// displacement is read; reads and writes go through the codes.
+// The ModR/M decoders and the operand access routines. Most instructions
+// take their operands through with_modrm (at the end), which forms the r/m
+// operand straight from the byte. The few whose operands are of mixed kinds
+// (segment register moves, LEA, LDS/LES, POP r/m, the coprocessor escapes)
+// use the operand codes: one table lookup per ModR/M byte gives the
+// (source, destination) pair of codes, then the displacement is read;
+// reads and writes go through the codes.
 #pragma once
 
 #include <array>
@@ -92,10 +96,6 @@ CPU_INLINE uint32_t cpu_operand_linear(const machine_state *m, int32_t disp, uin
   return mem_linear(cpu_operand_segment(m, code), cpu_effective_address(m, disp, code));
 }
 
-CPU_INLINE uint32_t cpu_memory_linear(const machine_state *m, int32_t disp, uint8_t code) {
-  return mem_linear(cpu_operand_segment(m, code), cpu_memory_offset(m, disp, code));
-}
-
 // Reads any operand code; byte codes give their value zero-extended.
 CPU_INLINE uint16_t cpu_read_operand(const machine_state *m, operand_pair p, uint8_t code) {
   if (code < OPND_MEM16) return m->regs[code];
@@ -130,41 +130,79 @@ CPU_INLINE void cpu_write_operand(machine_state *m, operand_pair p, uint8_t code
 }
 
 // --- Fast access for the ModR/M forms ----------------------------------------
-// With the width known at compile time, the reg operand is always a register
-// and the r/m operand is a register or one linear address, resolved once for
-// both the read and the write of a read-modify-write instruction.
+// Most instructions with a ModR/M byte know their width at compile time:
+// their reg operand is always a register, and their r/m operand a register
+// (mod 3) or one linear address, formed straight from the byte with the
+// form's default segment and resolved once for both the read and the write
+// of a read-modify-write instruction. (The operand codes above serve the
+// segment register moves, LEA, LDS/LES and POP r/m.)
 
-template <bool Word> CPU_INLINE bool opnd_is_register(uint8_t code) {
-  return Word ? code < OPND_MEM16 : (code & 0xF8) == OPND_REG8;
+CPU_INLINE uint8_t modrm_reg(uint8_t modrm) { return (modrm >> 3) & 7; }
+
+template <bool Word> CPU_INLINE uint16_t reg_read(const machine_state *m, uint8_t r) {
+  return Word ? m->regs[r & 7] : reg8(m, r & 7);
 }
 
-template <bool Word> CPU_INLINE uint16_t reg_read(const machine_state *m, uint8_t code) {
-  return Word ? m->regs[code & 7] : reg8(m, code & 7);
+template <bool Word> CPU_INLINE void reg_write(machine_state *m, uint8_t r, uint32_t v) {
+  if (Word) m->regs[r & 7] = uint16_t(v);
+  else set_reg8(m, r & 7, uint8_t(v));
 }
 
-template <bool Word> CPU_INLINE void reg_write(machine_state *m, uint8_t code, uint32_t v) {
-  if (Word) m->regs[code & 7] = uint16_t(v);
-  else set_reg8(m, code & 7, uint8_t(v));
+// The memory operand of a ModR/M byte with mod 0-2: base and index
+// registers of its r/m form plus the displacement that follows, mod 64 KiB,
+// in the override's segment or the form's own (SS for the BP-based forms).
+template <class Cursor> CPU_INLINE uint32_t modrm_linear(const machine_state *m, Cursor &c, uint8_t modrm) {
+  const uint16_t *r = m->regs;
+  uint16_t off;
+  unsigned seg = SREG_DS;
+  switch (modrm & 7) {
+    case 0: off = uint16_t(r[REG_BX] + r[REG_SI]); break;
+    case 1: off = uint16_t(r[REG_BX] + r[REG_DI]); break;
+    case 2: off = uint16_t(r[REG_BP] + r[REG_SI]), seg = SREG_SS; break;
+    case 3: off = uint16_t(r[REG_BP] + r[REG_DI]), seg = SREG_SS; break;
+    case 4: off = r[REG_SI]; break;
+    case 5: off = r[REG_DI]; break;
+    case 6:
+      if (modrm < 0x40) {
+        off = c.fetch16();  // mod 0: a direct address
+      } else {
+        off = r[REG_BP];
+        seg = SREG_SS;
+      }
+      break;
+    default: off = r[REG_BX]; break;
+  }
+  if ((modrm & 0xC0) == 0x40) off = uint16_t(off + int8_t(c.fetch8()));
+  else if ((modrm & 0xC0) == 0x80) off = uint16_t(off + c.fetch16());
+  if (m->seg_override) seg = m->seg_override - 1u;
+  return mem_linear(m->sregs[seg & 3], off);
 }
 
-template <bool Word> struct rm_ref {
+// The r/m operand: a register, or a byte or word of memory.
+template <bool Word> struct register_operand {
+  machine_state *m;
+  uint8_t reg;
+
+  CPU_INLINE uint16_t read() const { return reg_read<Word>(m, reg); }
+  CPU_INLINE void write(uint32_t v) const { reg_write<Word>(m, reg, v); }
+};
+template <bool Word> struct memory_operand {
   machine_state *m;
   uint32_t lin;
-  uint8_t code;
-  bool mem;
 
-  CPU_INLINE uint16_t read() const {
-    if (!mem) return reg_read<Word>(m, code);
-    return Word ? mem_read16(m, lin) : mem_read8(m, lin);
-  }
+  CPU_INLINE uint16_t read() const { return Word ? mem_read16(m, lin) : mem_read8(m, lin); }
   CPU_INLINE void write(uint32_t v) const {
-    if (!mem) reg_write<Word>(m, code, v);
-    else if (Word) mem_write16(m, lin, uint16_t(v));
+    if (Word) mem_write16(m, lin, uint16_t(v));
     else mem_write8(m, lin, uint8_t(v));
   }
 };
 
-template <bool Word> CPU_INLINE rm_ref<Word> resolve_rm(machine_state *m, operand_pair p, uint8_t code) {
-  if (opnd_is_register<Word>(code)) return {m, 0, code, false};
-  return {m, cpu_memory_linear(m, p.disp, code), code, true};
+// Fetches a ModR/M byte with its displacement and runs body(rm, reg) with
+// the r/m operand and the reg field (a register, or the operation of a
+// group). The body is compiled once for each kind of r/m operand, so that
+// neither tests the kind again.
+template <bool Word, class Cursor, class Body> CPU_INLINE void with_modrm(machine_state *m, Cursor &c, Body body) {
+  uint8_t modrm = c.fetch8();
+  if (modrm >= 0xC0) body(register_operand<Word>{m, uint8_t(modrm & 7)}, modrm_reg(modrm));
+  else body(memory_operand<Word>{m, modrm_linear(m, c, modrm)}, modrm_reg(modrm));
 }
