@@ -402,16 +402,16 @@ dispatch:
     }
 
     OPCODE(0x80): OPCODE(0x82): {
-      with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group1<false>(m, rm, op, c.fetch8()); });
+      with_modrm<false>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group1<false>(m, rm, group_op, c.fetch8()); });
       NEXT;
     }
     OPCODE(0x81): {
-      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group1<true>(m, rm, op, c.fetch16()); });
+      with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group1<true>(m, rm, group_op, c.fetch16()); });
       NEXT;
     }
     OPCODE(0x83): {
-      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA {
-        group1<true>(m, rm, op, uint16_t(int8_t(c.fetch8())));
+      with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA {
+        group1<true>(m, rm, group_op, uint16_t(int8_t(c.fetch8())));
       });
       NEXT;
     }
@@ -537,13 +537,13 @@ dispatch:
     }
 
     // Count 1 is a constant in its own cases, so that the shifts fold.
-    OPCODE(0xD0): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<false>(m, rm, op, 1); }); NEXT;
-    OPCODE(0xD1): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<true>(m, rm, op, 1); }); NEXT;
+    OPCODE(0xD0): with_modrm<false>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group2<false>(m, rm, group_op, 1); }); NEXT;
+    OPCODE(0xD1): with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group2<true>(m, rm, group_op, 1); }); NEXT;
     OPCODE(0xD2):
-      with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<false>(m, rm, op, regs[REG_CX] & 0xFF); });
+      with_modrm<false>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group2<false>(m, rm, group_op, regs[REG_CX] & 0xFF); });
       NEXT;
     OPCODE(0xD3):
-      with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group2<true>(m, rm, op, regs[REG_CX] & 0xFF); });
+      with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group2<true>(m, rm, group_op, regs[REG_CX] & 0xFF); });
       NEXT;
     OPCODE(0xD4): if (!alu_aam(m, c.fetch8())) cpu_raise(m, 0); NEXT;
     OPCODE(0xD5): alu_aad(m, c.fetch8()); NEXT;
@@ -611,8 +611,8 @@ dispatch:
       m->halted = 1;
       LEAVE(STEP_YIELD);
     OPCODE(0xF5): flags ^= FLAG_CF; NEXT;
-    OPCODE(0xF6): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group3<false>(m, c, rm, op); }); NEXT;
-    OPCODE(0xF7): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group3<true>(m, c, rm, op); }); NEXT;
+    OPCODE(0xF6): with_modrm<false>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group3<false>(m, c, rm, group_op); }); NEXT;
+    OPCODE(0xF7): with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group3<true>(m, c, rm, group_op); }); NEXT;
     OPCODE(0xF8): flags &= uint16_t(~FLAG_CF); NEXT;
     OPCODE(0xF9): flags |= FLAG_CF; NEXT;
     OPCODE(0xFA): flags &= uint16_t(~FLAG_IF); NEXT;
@@ -622,8 +622,8 @@ dispatch:
       NEXT;
     OPCODE(0xFC): flags &= uint16_t(~FLAG_DF); NEXT;
     OPCODE(0xFD): flags |= FLAG_DF; NEXT;
-    OPCODE(0xFE): with_modrm<false>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group4(m, rm, op); }); NEXT;
-    OPCODE(0xFF): with_modrm<true>(m, c, [&](auto rm, uint8_t op) CPU_INLINE_LAMBDA { group5(m, c, rm, op); }); NEXT;
+    OPCODE(0xFE): with_modrm<false>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group4(m, rm, group_op); }); NEXT;
+    OPCODE(0xFF): with_modrm<true>(m, c, [&](auto rm, uint8_t group_op) CPU_INLINE_LAMBDA { group5(m, c, rm, group_op); }); NEXT;
 
     // No instruction on the 8086 (or none this machine has).
     OPCODE(0x0F): OPCODE(0x60): OPCODE(0x61): OPCODE(0x62): OPCODE(0x63): OPCODE(0x64): OPCODE(0x65): OPCODE(0x66):
