@@ -7,11 +7,15 @@
 #include "host/frontend/display.h"
 #include "host/frontend/input_map.h"
 #include "host/frontend/overlay.h"
+#include "host/frontend/settings_keeper.h"
+#include "host/frontend/title_feedback.h"
 #include "host/frontend/window.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
 #include "host/pc/speaker.h"
+#include "host/record/gif_recorder.h"
 #include "host/record/machine_recording.h"
+#include "host/record/record_file.h"
 #include "host/record/wav_recorder.h"
 
 namespace {
@@ -47,11 +51,19 @@ void hot_key(executor_state *e, hot_key key, uint16_t mod) {
   switch (key) {
     case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
     case HOT_OVERLAY: ui_activate(m); break;
-    case HOT_SCREENSHOT: screenshot_take(m, SDL_GetTicks()); break;
+    case HOT_SCREENSHOT:
+      if (screenshot_take(m, SDL_GetTicks()) == 0) title_feedback_written(record_last_name(), SDL_GetTicks());
+      break;
     case HOT_FAST_FORWARD_ON: e->fast_forward = true; break;
     case HOT_FAST_FORWARD_OFF: e->fast_forward = false; break;
-    case HOT_WAV: wav_toggle(m->dev.tick_host_ms, frame_wav_settings(m)); break;
-    case HOT_GIF: gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0); break;
+    case HOT_WAV:
+      wav_toggle(m->dev.tick_host_ms, frame_wav_settings(m));
+      title_feedback_recording(gif_active(), wav_active());
+      break;
+    case HOT_GIF:
+      gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0);
+      title_feedback_recording(gif_active(), wav_active());
+      break;
     case HOT_FULLSCREEN: set_mouse_capture(window_toggle_fullscreen()); break;
     case HOT_SMALLER: window_rescale(-1, false, false); break;
     case HOT_LARGER: window_rescale(+1, false, false); break;
@@ -187,6 +199,8 @@ void frame_loop(executor_state *e, const renderer *r) {
     frame.release_count = 0;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
+    settings_keeper_frame(m);
+    title_feedback_frame(SDL_GetTicks(), gif_active(), wav_active());
     const int phase = machine_blink_phase(m, SDL_GetTicks());
     const bool eighty = machine_video(m).columns == 80;
     executor_unlock(e);

@@ -13,7 +13,9 @@
 #include "host/frontend/frame_loop.h"
 #include "host/frontend/options.h"
 #include "host/frontend/overlay.h"
+#include "host/frontend/settings_keeper.h"
 #include "host/frontend/speaker_synth.h"
+#include "host/frontend/title_feedback.h"
 #include "host/frontend/window.h"
 #include "host/frontend/world_place.h"
 #include "host/pc/dos_files.h"
@@ -132,6 +134,7 @@ int main(int argc, char **argv) {
   ems_set_total_pages(m, o.ext_memory_kb);
   machine_set_blink(m, o.blink_enabled);
   volume_level = uint8_t(options_volume_level(o.start_volume));
+  settings_keeper_start(m, o.volume_given);
   machine_set_developer_mode(m, o.developer_mode, developer_warning);
   machine_set_overlay(m, overlay_is_open, overlay_step);
   machine_set_tick_hook(m, gif_tick, nullptr);
@@ -168,13 +171,19 @@ int main(int argc, char **argv) {
     frame_type_key(m, 13, 0x1C);
   }
 
-  const renderer *r = open_video("Quon " QUON_VERSION);
+  const char *title = "Quon " QUON_VERSION;
+  const renderer *r = open_video(title);
   if (r == nullptr) return 1;
   g_window.r = r;
   g_window.cell_width = g_display.cell_width;
   g_window.cell_height = g_display.cell_height;
   window_rescale(0, false, false);
   window_apply_density();
+  if (settings_keeper_window_scale() > 0) {  // the scale the player chose last time, centred like the density rule's
+    window_rescale(settings_keeper_window_scale(), false, true);
+    SDL_SetWindowPosition(r->window(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  title_feedback_init(title);
 
   audio_open(m->dev.speaker);
   executor_state *e = &g_executor;

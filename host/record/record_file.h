@@ -11,6 +11,10 @@
 // prints "Could not generate filename to write to!") when all are taken.
 int record_pick_name(const char *pattern, char *out, size_t out_size);
 
+// The name record_pick_name gave last ("" before the first): the file a
+// screenshot or recording just started writing, for the player to be told.
+const char *record_last_name();
+
 // Creates the file at path for writing and allocates a zeroed recorder record
 // of `size` bytes. Returns the record with the file in *file, or nullptr with
 // *error -1 when the file cannot be created or -2 when there is no memory

@@ -4,7 +4,7 @@ on the real quon86: FIXTURE.COM k logs every keystroke it reads (character
 and scan code) to KEYS.TXT. Needs an X display.
 Usage: keys_test.py QUON86 [SHOT_DIR]"""
 import os, subprocess, sys, time
-from quon_harness import VERSION, Quon, builtin_font, check, every_cell_page, finish, picture
+from quon_harness import TITLE, VERSION, Quon, builtin_font, check, every_cell_page, finish, picture
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -186,18 +186,40 @@ def appears(name):
     return q.file(name) is not None
 
 
+def title_becomes(text, timeout=3, prefix=False):
+    """The window title, once it reads `text` (or starts so), or when the time is up."""
+    deadline = time.time() + timeout
+    while True:
+        name = subprocess.run(['xdotool', 'getwindowname', q.window], capture_output=True, text=True).stdout.strip()
+        if name == text or (prefix and name.startswith(text)) or time.time() > deadline:
+            return name
+        time.sleep(0.05)
+
+
+# Each file written is named in the window title, never on the screen.
 q.keys('F12')
+t = title_becomes(TITLE + ' - screen0.png written')
+check('F12: the title names the screenshot', t == TITLE + ' - screen0.png written', t)
+t = title_becomes(TITLE, timeout=6)
+check('F12: a few seconds later the title is the plain one again', t == TITLE, t)
 if check('F12 writes screen0.png', appears('screen0.png')):
     size = subprocess.run(['identify', '-format', '%w %h', os.path.join(q.dir, 'screen0.png')],
                           capture_output=True, text=True).stdout
     check('screen0.png is 640 x 350', size == '640 350', size)
 q.keys('ctrl+F5')
+t = title_becomes(TITLE + ' - recording screen0.gif')
+check('Ctrl+F5: the title names the recording while it lasts', t == TITLE + ' - recording screen0.gif', t)
 time.sleep(1.0)
+check('Ctrl+F5: still recording a second later', title_becomes('') == TITLE + ' - recording screen0.gif')
 q.keys('ctrl+F5')
+t = title_becomes(TITLE + ' - screen0.gif written')
+check('Ctrl+F5 again: the title says the recording was written', t == TITLE + ' - screen0.gif written', t)
 if check('Ctrl+F5 twice writes screen0.gif', appears('screen0.gif')):
     info = subprocess.run(['gifsicle', '--info', os.path.join(q.dir, 'screen0.gif')], capture_output=True, text=True)
     check('screen0.gif is a GIF of 640 x 350', info.returncode == 0 and '640x350' in info.stdout, info.stdout[:200])
 q.keys('ctrl+F6')
+t = title_becomes(TITLE + ' - recording audio0.wav', prefix=True)  # the GIF's note may still follow
+check('Ctrl+F6: the title names the sound recording', t.startswith(TITLE + ' - recording audio0.wav'), t)
 time.sleep(1.0)
 q.keys('ctrl+F6')
 time.sleep(0.5)

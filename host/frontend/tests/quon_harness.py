@@ -8,6 +8,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_SOURCE = os.path.join(HERE, '..', 'builtin_fonts.cpp')
 
 results = {'passed': 0, 'failed': 0}
+# quon86 keeps the player's settings in XDG_CONFIG_HOME: tests never read or
+# write the real ones (each Quon below even gets a folder of its own).
+os.environ['XDG_CONFIG_HOME'] = tempfile.mkdtemp(prefix='quon-config-')
 # The version the build gives quon86 (its window title and overlay show it).
 VERSION = os.environ.get('QUON_VERSION', '1.0.7')
 TITLE = 'Quon ' + VERSION
@@ -85,6 +88,7 @@ class Quon:
             os.symlink(exe, program)
         full_env = dict(os.environ)
         full_env.setdefault('SDL_AUDIODRIVER', 'dummy')
+        full_env['XDG_CONFIG_HOME'] = tempfile.mkdtemp(prefix='quon-config-')
         full_env.update(env or {})
         self.proc = subprocess.Popen([program] + list(args), cwd=self.dir, stderr=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True, env=full_env)
@@ -144,7 +148,7 @@ class Quon:
 
 
 def screen_text(w, h, rgb, font_name='ega'):
-    """The 25 rows of an unscaled 80-column window picture read back as text:
+    """The 25 rows of an 80-column window picture (at any whole scale) read back as text:
     each cell's two colours and the pattern they draw, looked up among the
     glyphs of the built-in font (characters outside 32..126 read as '?',
     empty cells as spaces)."""
@@ -152,14 +156,19 @@ def screen_text(w, h, rgb, font_name='ega'):
     glyphs = {}
     for c in range(256):
         glyphs.setdefault(tuple(font[c * height:(c + 1) * height]), c)
-    if (w, h) != (640, 25 * height):
+    k = w // 640
+    if k < 1 or (w, h) != (640 * k, 25 * height * k):
         return None
+
+    def at(x, y):
+        i = (y * k * w + x * k) * 3
+        return rgb[i:i + 3]
+
     rows = []
     for row in range(25):
         line = ''
         for col in range(80):
-            pixels = [[rgb[((row * height + y) * 640 + col * 8 + x) * 3:((row * height + y) * 640 + col * 8 + x) * 3 + 3]
-                       for x in range(8)] for y in range(height)]
+            pixels = [[at(col * 8 + x, row * height + y) for x in range(8)] for y in range(height)]
             colours = sorted(set(p for r in pixels for p in r))
             ch = 32
             if len(colours) == 2:

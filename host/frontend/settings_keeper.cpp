@@ -1,0 +1,56 @@
+#include "host/frontend/settings_keeper.h"
+
+#include <string>
+
+#include "host/cpu/machine.h"
+#include "host/frontend/audio_device.h"
+#include "host/frontend/settings_file.h"
+#include "host/frontend/window.h"
+
+namespace {
+
+struct keeper_state {
+  std::string path;
+  player_settings kept;  // what the file says (or will say)
+  player_settings seen;  // what the program had at the last frame
+  bool watching = false;
+};
+keeper_state keeper;
+
+player_settings current(const machine_state *m) {
+  player_settings s;
+  s.volume_level = volume_level.load();
+  s.step_sound = m->dev.step_sound;
+  s.blinking = !m->dev.blink_suppressed;
+  s.window_scale = g_window.window_scale;
+  return s;
+}
+
+}  // namespace
+
+void settings_keeper_start(machine_state *m, bool volume_given) {
+  keeper.path = settings_path();
+  settings_load(keeper.path, &keeper.kept);
+  if (!volume_given) volume_level = uint8_t(keeper.kept.volume_level);
+  m->dev.step_sound = keeper.kept.step_sound;
+  m->dev.blink_suppressed = !keeper.kept.blinking;
+}
+
+int settings_keeper_window_scale() { return keeper.kept.window_scale; }
+
+void settings_keeper_frame(const machine_state *m) {
+  player_settings now = current(m);
+  if (!keeper.watching) {  // the first frame: what start-up made of it all
+    keeper.seen = now;
+    keeper.watching = true;
+    return;
+  }
+  player_settings &k = keeper.kept, &seen = keeper.seen;
+  bool changed = false;
+  if (now.volume_level != seen.volume_level) k.volume_level = now.volume_level, changed = true;
+  if (now.step_sound != seen.step_sound) k.step_sound = now.step_sound, changed = true;
+  if (now.blinking != seen.blinking) k.blinking = now.blinking, changed = true;
+  if (now.window_scale != seen.window_scale) k.window_scale = now.window_scale, changed = true;
+  seen = now;
+  if (changed) settings_save(keeper.path, k);
+}
