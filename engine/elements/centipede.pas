@@ -14,11 +14,19 @@ implementation
 
 uses Records, Elements, Stats, Drawing, Movement, RandomSource;
 
-{ A link that names a live stat other than the player; anything else
-  (a world's stale or damaged link) ends the chain. }
-function LinkLive(index: SmallInt): Boolean;
+{ The segment that follows stat `index`, or -1: a link that names no live
+  stat, the player, or a stat that is not a segment (a world's stale or
+  damaged link, or one back to the head) ends the chain. }
+function FollowerOf(index: SmallInt): SmallInt;
+var
+  f: SmallInt;
 begin
-  LinkLive := (index > 0) and (index <= Board.StatCount);
+  f := Board.Stats[index].Follower;
+  if (f > 0) and (f <= Board.StatCount) and (f <> index) and
+     (ElementNear(Board.Stats[f].X, Board.Stats[f].Y) = ESegment) then
+    FollowerOf := f
+  else
+    FollowerOf := -1;
 end;
 
 function Open(x, y: SmallInt): Boolean;
@@ -50,7 +58,7 @@ begin
   s^.Leader := -1;
   k := index;
   guard := Board.StatCount;
-  while LinkLive(Board.Stats[k].Follower) and (guard > 0) do
+  while (FollowerOf(k) > 0) and (guard > 0) do
   begin
     s := @Board.Stats[k];
     next := s^.Follower;
@@ -107,8 +115,8 @@ begin
     ty := s^.Y - s^.StepY;
     if s^.Follower < 0 then
       s^.Follower := AdoptFollower(tx, ty, s^.StepX, s^.StepY);
-    f := s^.Follower;
-    if not LinkLive(f) or (f = k) then
+    f := FollowerOf(k);
+    if f < 0 then
       Exit;
     fs := @Board.Stats[f];
     fs^.Leader := k;
@@ -177,8 +185,8 @@ begin
   ty := s^.Y + s^.StepY;
   if Board.Tiles[tx, ty].Element = EPlayer then
   begin
-    f := s^.Follower;
-    if LinkLive(f) then
+    f := FollowerOf(statIndex);
+    if f > 0 then
     begin
       Board.Stats[f].StepX := s^.StepX;
       Board.Stats[f].StepY := s^.StepY;

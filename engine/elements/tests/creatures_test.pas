@@ -504,6 +504,31 @@ begin
   CheckEq(Board.Stats[h].Follower, s, 'a lone head adopts the segment behind');
   CheckEq(ElementAt(10, 12), ESegment, 'which follows it');
 
+  { links a world file may bring: past the last stat, in a ring, to the
+    player; the chain ends there instead of running off or round forever }
+  Fresh;
+  PlacePlayer(30, 20);
+  h := LayCentipede(10, 2);
+  Board.Stats[StatAt(8, 12)].Follower := 200;
+  Act(h);
+  CheckEq(ElementAt(11, 12), EHead, 'a link past the last stat ends the chain');
+  Fresh;
+  PlacePlayer(30, 20);
+  h := LayCentipede(10, 2);
+  Board.Stats[StatAt(8, 12)].Follower := h;
+  Act(h);
+  CheckEq(ElementAt(11, 12), EHead, 'a chain that leads back to its head is walked once');
+  Fresh;
+  PlacePlayer(30, 20);
+  h := LayCentipede(10, 2);
+  Board.Stats[StatAt(8, 12)].Follower := 0;
+  PutTile(11, 12, ENormal, $0E);
+  PutTile(10, 11, ENormal, $0E);
+  PutTile(10, 13, ENormal, $0E);
+  Act(h);
+  CheckEq(ElementAt(8, 12), EHead, 'turning round stops at a link to the player');
+  CheckEq(Board.Stats[0].X, 30, 'which stays where it is');
+
   { the head dies on the player and its first segment leads on }
   Fresh;
   h := LayCentipede(29, 2);
@@ -536,6 +561,11 @@ begin
   b2 := Shot(40, 8, EBullet, 1, 0, 0);
   RunTick;
   CheckEq(ElementAt(41, 8), EBullet, 'a bullet after one that flew off still moves');
+
+  { the player's stat is never removed, whoever asks }
+  Fresh;
+  StatRemove(0);
+  CheckEq(ElementAt(30, 12), EPlayer, 'removing stat 0 leaves the player');
 
   { a crushed stat below the one acting: nobody runs twice }
   Fresh;
