@@ -26,3 +26,26 @@ function(krarun_test)
   endif()
   add_test(NAME ${K_NAME} COMMAND $<TARGET_FILE:krarun> ${args} -o ${K_OUT} ${K_WORLD} ${K_SCRIPT})
 endfunction()
+
+# krarun_world(NAME name SOURCE dir OUT dir TARGET prefix [FILES companion...])
+# A test world in the toolkit's text form: SOURCE/NAME.krt is built by
+# kratool into OUT/NAME/NAME.KRA, in a folder of its own with the files it
+# brings (FILES, from SOURCE), and is rebuilt when any of them changes; the
+# build target is named prefix + NAME.
+function(krarun_world)
+  cmake_parse_arguments(W "" "NAME;SOURCE;OUT;TARGET" "FILES" ${ARGN})
+  set(dir ${W_OUT}/${W_NAME})
+  set(copies)
+  set(deps kratool ${W_SOURCE}/${W_NAME}.krt)
+  foreach(f ${W_FILES})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${W_SOURCE}/${f} ${dir}/${f})
+    list(APPEND deps ${W_SOURCE}/${f})
+  endforeach()
+  add_custom_command(OUTPUT ${dir}/${W_NAME}.KRA
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND kratool build ${W_SOURCE}/${W_NAME}.krt -o ${dir}/${W_NAME}.KRA
+    ${copies}
+    DEPENDS ${deps}
+    COMMENT "Building the test world ${W_NAME}")
+  add_custom_target(${W_TARGET}${W_NAME} ALL DEPENDS ${dir}/${W_NAME}.KRA)
+endfunction()

@@ -122,19 +122,26 @@ begin
     Addressed := StatNamed(i, target);
 end;
 
-{ The addressees: without a target only the sender (when it is a stat of
-  its own), otherwise every stat from 1 the target names. }
-function FirstAddressee(sender: SmallInt; specific: Boolean; const target: String): SmallInt;
+{ Steps i (-1 before the first) to the next stat a message of `target`
+  from `sender` reaches: without a target only the sender (when it is a
+  stat of its own, or a specific stat), otherwise every stat from 1 that
+  the target names.  False when there is none left. }
+function NextAddressee(sender: SmallInt; specific: Boolean; const target: String;
+  var i: SmallInt): Boolean;
 begin
   if target = '' then
   begin
-    if (sender > 0) or (specific and (sender >= 0)) then
-      FirstAddressee := sender
-    else
-      FirstAddressee := Board.StatCount + 1;
-  end
+    NextAddressee := (i < 0) and ((sender > 0) or specific) and (sender <= Board.StatCount);
+    i := sender;
+    Exit;
+  end;
+  if i < 1 then
+    i := 1
   else
-    FirstAddressee := 1;
+    Inc(i);
+  while (i <= Board.StatCount) and not Addressed(i, sender, target) do
+    Inc(i);
+  NextAddressee := i <= Board.StatCount;
 end;
 
 function LabelPosition(i: SmallInt; const lbl: String): SmallInt;
@@ -149,7 +156,7 @@ end;
 
 function ScriptSend(target: SmallInt; const text: String; ignoreLock: Boolean): Boolean;
 var
-  sender, i, last, pos: SmallInt;
+  sender, i, pos: SmallInt;
   specific: Boolean;
   name, lbl: TScriptWord;
 begin
@@ -157,55 +164,39 @@ begin
   specific := target < 0;
   sender := Abs(target);
   SplitTarget(text, name, lbl);
-  i := FirstAddressee(sender, specific, name);
-  if name = '' then
-    last := i
-  else
-    last := Board.StatCount;
-  while (i <= last) and (i <= Board.StatCount) do
+  i := -1;
+  while NextAddressee(sender, specific, name, i) do
   begin
-    if (name = '') or Addressed(i, sender, name) then
+    pos := LabelPosition(i, lbl);
+    if (pos >= 0) and ((Board.Stats[i].P2 = 0) or ignoreLock or
+       ((i = sender) and not specific)) then
     begin
-      pos := LabelPosition(i, lbl);
-      if (pos >= 0) and ((Board.Stats[i].P2 = 0) or ignoreLock or
-         ((i = sender) and not specific)) then
-      begin
-        Board.Stats[i].DataPos := pos;
-        if i = sender then
-          ScriptSend := True;
-      end;
+      Board.Stats[i].DataPos := pos;
+      if i = sender then
+        ScriptSend := True;
     end;
-    Inc(i);
   end;
 end;
 
 procedure LabelsChange(sender: SmallInt; const text: String; count: SmallInt; fromCh, toCh: Char);
 var
   name, lbl: TScriptWord;
-  n, i, last, pos: SmallInt;
+  n, i, pos: SmallInt;
   found: Boolean;
 begin
   SplitTarget(text, name, lbl);
   for n := 1 to Abs(count) do
   begin
     found := False;
-    i := FirstAddressee(sender, False, name);
-    if name = '' then
-      last := i
-    else
-      last := Board.StatCount;
-    while (i <= last) and (i <= Board.StatCount) do
+    i := -1;
+    while NextAddressee(sender, False, name, i) do
     begin
-      if (name = '') or Addressed(i, sender, name) then
+      pos := LabelFind(i, lbl, fromCh, count < 0);
+      if pos >= 0 then
       begin
-        pos := LabelFind(i, lbl, fromCh, count < 0);
-        if pos >= 0 then
-        begin
-          PByteArray(Board.Stats[i].Data)^[pos] := Ord(toCh);
-          found := True;
-        end;
+        PByteArray(Board.Stats[i].Data)^[pos] := Ord(toCh);
+        found := True;
       end;
-      Inc(i);
     end;
     if not found then
       Break;
