@@ -107,7 +107,7 @@ begin
   if not InPlayfield(tx, ty) then
     Exit;
   if not CellWalkable(tx, ty) then
-    TilePush(tx, ty, Sign(dx), Sign(dy));
+    TilePush(tx, ty, dx, dy);
   if CellWalkable(tx, ty) and (RefIndex > 0) then
   begin
     StatMove(RefIndex, tx, ty);
@@ -346,7 +346,7 @@ begin
   if (dx = 0) and (dy = 0) then
     Exit;
   if not CellWalkable(x, y) then
-    TilePush(x, y, Sign(dx), Sign(dy));
+    TilePush(x, y, dx, dy);
   if k.Black then
     TilePut(x, y, KindTile(k))
   else

@@ -10,6 +10,15 @@ unit ScriptExec;
 interface
 
 procedure ScriptRun(index: SmallInt; const title: String);
+
+type
+  { Shows the inspection window of a touched object when the cheat prompt
+    asked for one; true when it did (the object then hears no TOUCH). }
+  TTouchInspectHook = function(index: SmallInt): Boolean;
+
+var
+  OnTouchInspect: TTouchInspectHook;
+
 { Installs the interpreter on the core's hooks and the OBJECT element. }
 procedure ScriptBind;
 
@@ -180,8 +189,11 @@ var
   i: SmallInt;
 begin
   i := StatAt(x, y);
-  if i > 0 then
-    ScriptSend(-i, 'TOUCH', False);
+  if i < 1 then
+    Exit;
+  if Assigned(OnTouchInspect) and OnTouchInspect(i) then
+    Exit;
+  ScriptSend(-i, 'TOUCH', False);
 end;
 
 { Runs a stat's program once (a scroll read by the player); the stat's

@@ -67,6 +67,13 @@ procedure SkipLine;
 procedure SkipBlanks;
 function IsWordChar(c: Char): Boolean;
 
+{ Directions, conditions and values nest (CW CW N, NOT NOT ALIGNED,
+  RANDOM RANDOM ...); NestEnter refuses a level beyond a few, so that a long
+  line of them cannot run the stack out.  Every NestEnter that succeeded is
+  matched by a NestLeave. }
+function NestEnter: Boolean;
+procedure NestLeave;
+
 { Reports a script error: the script stops unless the world turned error
   messages off. }
 procedure ScriptError(const text: String);
@@ -86,7 +93,11 @@ implementation
 
 uses IniFile, CfgSyntax, Overrides, MsgLine, Sound, Music, GameState;
 
+const
+  NestLimit = 16;
+
 var
+  Nesting: SmallInt;
   RefStat: array[1..RefDepth] of SmallInt;
   RefTop: SmallInt;
   Scratch: TStat;
@@ -161,6 +172,19 @@ begin
     else if RefStat[k] > index then
       Dec(RefStat[k]);
   RefChanged;
+end;
+
+function NestEnter: Boolean;
+begin
+  NestEnter := Nesting < NestLimit;
+  if Nesting < NestLimit then
+    Inc(Nesting);
+end;
+
+procedure NestLeave;
+begin
+  if Nesting > 0 then
+    Dec(Nesting);
 end;
 
 procedure ReadChar;
@@ -274,10 +298,16 @@ begin
   end
   else if (w = 'RANDOM') and IniPresent then
   begin
-    ReadValue;
-    a := Run.Value;
-    ReadValue;
-    b := Run.Value;
+    a := NoValue;
+    b := NoValue;
+    if NestEnter then
+    begin
+      ReadValue;
+      a := Run.Value;
+      ReadValue;
+      b := Run.Value;
+      NestLeave;
+    end;
     Run.Value := NoValue;
     if (a <> NoValue) and (b <> NoValue) then
     begin

@@ -111,6 +111,11 @@ begin
   dy := 0;
   ok := True;
   ReadWord;
+  if not NestEnter then
+  begin
+    DirRead := False;
+    Exit;
+  end;
   w := Run.Word;
   if (w = 'N') or (w = 'NORTH') then
     dy := -1
@@ -222,6 +227,7 @@ begin
     dx := 0;
     dy := 0;
   end;
+  NestLeave;
   DirRead := ok;
 end;
 
@@ -379,8 +385,17 @@ begin
   p := @Board.Stats[0];
   if w = 'NOT' then
   begin
-    ConditionRead := ConditionRead(holds);
-    holds := not holds;
+    if NestEnter then
+    begin
+      ConditionRead := ConditionRead(holds);
+      holds := not holds;
+      NestLeave;
+    end
+    else
+    begin
+      ScriptError('Bad condition');
+      ConditionRead := False;
+    end;
   end
   else if (w = 'ALIGNED') or (w = 'ALLIGNED') then
     holds := (s^.X = p^.X) or (s^.Y = p^.Y)
