@@ -656,10 +656,15 @@ begin
     keptLen := Board.Stats[me].DataLen;
     Board.Stats[me].Data := nil;
     Board.Stats[me].DataLen := 0;
-    if ScriptFileLoad(me, f) then
-      RunNested(me, FunctionTitle)
-    else
+    if not ScriptFileLoad(me, f) then
+    begin
+      Board.Stats[me].Data := keptData;
+      Board.Stats[me].DataLen := keptLen;
+      RefPop;
       ScriptError('File not found ' + f + '.OBJ');
+      Exit;
+    end;
+    RunNested(me, FunctionTitle);
     me := RefIndex;
     if me >= 0 then
     begin
