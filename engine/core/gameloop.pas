@@ -224,13 +224,17 @@ begin
     { the player (or the monitor) reads the keys on its turn, and a key
       read on a tick without that turn is lost: it acts on every tick,
       whatever its cycle (0 or a large one left a game that could not even
-      be left) }
+      be left), and as itself, whatever its cell shows (a damaged board
+      can leave another stat's tile or none there) }
     if i = 0 then
       cycle := 1;
     if (cycle = 1) or ((cycle <> 0) and (i mod cycle = CurrentTick mod cycle)) then
       if (s^.X <= BoardWidth + 1) and (s^.Y <= BoardHeight + 1) then
       begin
-        element := Board.Tiles[s^.X, s^.Y].Element;
+        if i = 0 then
+          element := GameStateElement
+        else
+          element := Board.Tiles[s^.X, s^.Y].Element;
         if (element < ElementCount) and Assigned(ElementTickCache[element]) then
           ElementTickCache[element](i);
       end;

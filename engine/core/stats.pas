@@ -158,7 +158,8 @@ begin
       Exit;
     if (newX >= 1) and (newX <= BoardWidth) and (newY >= 1) and (newY <= BoardHeight) and
        (Footsteps <> nil) then
-      Footsteps^[(newY - 1) * BoardWidth + (newX - 1)] := Board.Info.TickCounter mod 255;
+      { a damaged board may carry a negative tick counter }
+      Footsteps^[(newY - 1) * BoardWidth + (newX - 1)] := (Board.Info.TickCounter mod 255 + 255) mod 255;
   end
   else if (newX < 1) or (newX > BoardWidth) or (newY < 1) or (newY > BoardHeight) then
     Exit;

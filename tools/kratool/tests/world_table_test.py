@@ -80,6 +80,13 @@ ROWS = [
     ("PLCYCLE", LOAD, "", world(board("Title", stats=("stat 30,12",)),
                                 board("Play", stats=("stat 30,12", "  cycle = 32767")),
                                 header=('start-board = "Play"',)), True),
+    ("TICKNEG", LOAD, "", world(board("Title"), board("Play", "tick-counter = -256"),
+                                header=('start-board = "Play"',)), True),
+    # a stat on an empty cell that the player walks onto: it acts as the
+    # player's clone and walks off with the player's tile
+    ("PLCLONE", LOAD, "", world(board("Title"), board("Play", stats=("stat 31,11", "  cycle = 1", "stat 32,12",
+                                                                     "  cycle = 1")),
+                                header=('start-board = "Play"',)), True),
     ("EDGELOOP", LOAD, "", world(board("Title"),
                                  with_map("One", ["south = \"Two\"", "'E' = EDGE", "'@' = PLAYER"],
                                           ["E" * 60] + [""] * 8 + ["         @", "E" * 60]),
