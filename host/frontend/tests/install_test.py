@@ -5,8 +5,8 @@ desktop-file-validate, the manual page is the real --help, and the installed
 quon86, started from an unrelated folder, plays a world from a third folder
 (its title screen read back from the window). Needs an X display.
 Usage: install_test.py CMAKE BUILD_DIR ROAM.KRA [SHOT_DIR]"""
-import os, shutil, subprocess, sys, tempfile, time
-from quon_harness import VERSION, Quon, check, finish, screen_text
+import os, shutil, subprocess, sys, tempfile
+from quon_harness import VERSION, Quon, check, finish, shows_text
 
 cmake, build, world = sys.argv[1:4]
 shots = sys.argv[4] if len(sys.argv) > 4 else None
@@ -41,14 +41,7 @@ with open(os.path.join(worlds, 'torvakra.cfg'), 'wb') as f:
     f.write(b'\r\nACCESSIBLE\r\nSKIPTOTITLE\r\n')
 q = Quon(exe, [os.path.join(worlds, 'ROAM.KRA')], cwd=elsewhere)
 if check('installed: the window appears', q.find_window() is not None):
-    deadline, rows = time.time() + 15, None
-    while time.time() < deadline:
-        rows = screen_text(*q.grab())
-        if rows and any('Roaming far' in row for row in rows):
-            break
-        time.sleep(0.2)
-    check('installed: the world from the third folder is played', rows and any('Roaming far' in row for row in rows),
-          '\n'.join(rows or []))
+    check('installed: the world from the third folder is played', shows_text(q, 'Roaming far'))
     if shots:
         q.save_shot(os.path.join(shots, 'installed.png'))
     status, err = q.close()

@@ -182,3 +182,18 @@ def screen_text(w, h, rgb, font_name='ega'):
             line += chr(ch) if 32 <= ch <= 126 else ' ' if ch in (0, 255) else '?'
         rows.append(line)
     return rows
+
+
+def shows_text(q, texts, timeout=15):
+    """Reads the window back until every one of `texts` is on the screen;
+    prints the last screen when that does not happen in time."""
+    if isinstance(texts, str):
+        texts = [texts]
+    deadline, rows = time.time() + timeout, None
+    while time.time() < deadline and q.proc.poll() is None:
+        rows = screen_text(*q.grab())
+        if rows and all(any(t in r for r in rows) for t in texts):
+            return True
+        time.sleep(0.1)
+    print('\n'.join(rows or ['(no screen)']))
+    return False

@@ -6,20 +6,9 @@ run, and a damaged file is passed over with one line. The overlay is read
 back from the window's pixels. Needs an X display.
 Usage: settings_test.py QUON86"""
 import os, subprocess, sys, tempfile, time
-from quon_harness import Quon, check, finish, screen_text
+from quon_harness import Quon, check, finish, shows_text
 
 exe = sys.argv[1]
-
-
-def overlay_rows(q, want, timeout=5):
-    deadline, rows = time.time() + timeout, None
-    while time.time() < deadline:
-        rows = screen_text(*q.grab())
-        if rows and all(any(w in r for r in rows) for w in want):
-            return True
-        time.sleep(0.1)
-    print('\n'.join(rows or ['(no screen)']))
-    return False
 
 
 def file_says(path, text, timeout=5):
@@ -47,7 +36,7 @@ if check('kept settings: window appears', q is not None):
     check('kept settings: the window at scale 2', q.grab()[:2] == (1280, 700), q.grab()[:2])
     q.keys('F11')
     check('kept settings: the overlay shows them',
-          overlay_rows(q, ['Volume: 50%', 'Player step sound: [ ]', 'Blinking allowed: [x]']))
+          shows_text(q, ['Volume: 50%', 'Player step sound: [ ]', 'Blinking allowed: [x]']))
     q.keys('Down', 'Return')
     check('a change in the overlay is written at once', file_says(ini, 'step_sound = on'), open(ini).read())
     q.keys('Escape', 'ctrl+minus')
@@ -61,7 +50,7 @@ q = start(config, ['-V', '100'])
 if check('-V: window appears at the kept scale', q is not None and q.grab()[:2] == (640, 350)):
     q.keys('F11')
     check('-V: the overlay shows its volume and the kept step sound',
-          overlay_rows(q, ['Volume: 100%', 'Player step sound: [x]']))
+          shows_text(q, ['Volume: 100%', 'Player step sound: [x]']))
     q.keys('Up', 'Up', 'Return', 'Escape')  # Exit... and back out; nothing changed
     time.sleep(0.5)
     q.close()
@@ -75,7 +64,7 @@ for content, what in (('[sound]\nvolume_level = loud\n', 'a value'), ('[sound\nv
     q = start(config)
     if check('damaged (%s): quon86 starts all the same' % what, q is not None):
         q.keys('F11')
-        check('damaged (%s): the defaults' % what, overlay_rows(q, ['Volume: 20%', 'Player step sound: [x]']))
+        check('damaged (%s): the defaults' % what, shows_text(q, ['Volume: 20%', 'Player step sound: [x]']))
         q.keys('Escape')
         status, err = q.close()
         lines = [l for l in err.splitlines() if 'Settings' in l]

@@ -6,22 +6,10 @@ up in the window (its screen read back from the pixels) and the game saved
 in it must land beside the world. Needs an X display.
 Usage: world_place_test.py QUON86 ROAM.KRA [SHOT_DIR]"""
 import os, shutil, sys, tempfile, time
-from quon_harness import Quon, check, finish, screen_text
+from quon_harness import Quon, check, finish, shows_text
 
 exe, world = sys.argv[1], sys.argv[2]
 shots = sys.argv[3] if len(sys.argv) > 3 else None
-
-
-def wait_for_text(q, text, timeout=15):
-    deadline = time.time() + timeout
-    rows = None
-    while time.time() < deadline and q.proc.poll() is None:
-        rows = screen_text(*q.grab())
-        if rows and any(text in r for r in rows):
-            return True
-        time.sleep(0.2)
-    print('\n'.join(rows or ['(no screen)']))
-    return False
 
 
 def wait_for_file(path, timeout=10):
@@ -41,13 +29,13 @@ def play(label, world_dir, file_name, argument):
     if not check(label + ': window appears', q.find_window() is not None):
         print(q.close()[1])
         return
-    check(label + ': the world\'s title screen is shown', wait_for_text(q, 'Roaming far'))
+    check(label + ': the world\'s title screen is shown', shows_text(q, 'Roaming far'))
     q.keys('p')
-    check(label + ': play starts on its field', wait_for_text(q, 'Out in the field'))
+    check(label + ': play starts on its field', shows_text(q, 'Out in the field'))
     q.keys('Right')  # play starts paused: a move lets it go on
     time.sleep(0.5)
     q.keys('s')
-    check(label + ': the engine asks for a name', wait_for_text(q, 'Save game:'))
+    check(label + ': the engine asks for a name', shows_text(q, 'Save game:'))
     q.keys('BackSpace', 'BackSpace', 'BackSpace', 'BackSpace', 'BackSpace')
     q.type('GAME1')
     q.keys('Return')
