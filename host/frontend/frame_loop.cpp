@@ -168,15 +168,17 @@ bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
 }
 
 namespace {
-// Vertical sync normally paces the loop. Where presenting does not wait
-// (no sync on this display, a hidden window), the loop would spin a core:
-// a frame that ends early then sleeps out the rest of a 60 Hz period.
+// Vertical sync paces the loop while it presents. Where presenting does not
+// wait (no sync on this display, a hidden window, or nothing changed, so
+// nothing was presented), the loop would spin a core: a frame that ends
+// early then waits out the rest of a 60 Hz period, or until an event comes,
+// which the next frame hands to the machine at once.
 void pace_frame(Uint64 *last) {
   const Uint64 period = SDL_GetPerformanceFrequency() / 60;
   Uint64 now = SDL_GetPerformanceCounter();
   if (now - *last < period) {
     Uint32 ms = Uint32((period - (now - *last)) * 1000 / SDL_GetPerformanceFrequency());
-    if (ms > 0) SDL_Delay(ms);
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, int(ms));
   }
   *last = SDL_GetPerformanceCounter();
 }
@@ -189,16 +191,18 @@ void frame_loop(executor_state *e, const renderer *r) {
   Uint64 last_frame = SDL_GetPerformanceCounter();
   while (e->running && !quit) {
     executor_lock(e);
+    // Input first, then the page: what the program drew for the keys that
+    // came during the last frame shows in this one.
+    for (int i = frame.release_count - 1; i >= 0; i--) key_queue_release(m, frame.release_list[i]);
+    frame.release_count = 0;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
     const uint8_t *screen = machine_text_screen(m);
     if (std::memcmp(frame.page, screen, sizeof frame.page) != 0) {
       std::memcpy(frame.page, screen, sizeof frame.page);
       r->text_changed(frame.page);
     }
     m->dev.crt_status |= 8;  // vertical retrace, reported once per frame
-    for (int i = frame.release_count - 1; i >= 0; i--) key_queue_release(m, frame.release_list[i]);
-    frame.release_count = 0;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
     settings_keeper_frame(m);
     title_feedback_frame(SDL_GetTicks(), gif_active(), wav_active());
     const int phase = machine_blink_phase(m, SDL_GetTicks());

@@ -1,7 +1,9 @@
 // The main thread's loop: once per displayed frame it takes the machine,
-// copies the text page, feeds keys and the mouse in, handles the hot keys,
-// then applies glyph and colour changes and draws. The renderers' vertical
-// sync paces it; it never sleeps.
+// feeds keys and the mouse in, handles the hot keys, copies the text page,
+// then applies glyph and colour changes and draws what changed, presenting
+// at once. The renderers' vertical sync paces it while it presents; between
+// frames that present nothing it waits out the 60 Hz period or until the
+// next event.
 #pragma once
 
 #include <cstdint>

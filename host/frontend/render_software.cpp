@@ -1,9 +1,10 @@
 // The fallback renderer: SDL's 2D renderer and one streaming ARGB texture of
-// the picture at its natural size, redrawn only when something changed and
-// copied scaled into the centre of the window.
+// the picture at its natural size, where only the rows of the cells that
+// changed are written, copied scaled into the centre of the window.
 #include <cstring>
 #include <vector>
 
+#include "host/frontend/drawn_cells.h"
 #include "host/frontend/renderer.h"
 #include "host/record/text_raster.h"
 
@@ -16,11 +17,11 @@ struct software_state {
   uint8_t font[256 * 16];
   uint32_t colours[16];
   bool have_font, have_palette;
-  bool dirty;
-  int last_phase;
-  bool last_eighty;
+  bool present_again;  // the window lost its picture: show it again
   int last_w, last_h;  // output size of the last presented frame
   std::vector<uint8_t> pixels;  // colour numbers, one byte per picture pixel
+  drawn_cells drawn;
+  uint16_t changed[DRAWN_CELLS_MAX];
 };
 software_state sw;
 
@@ -36,8 +37,7 @@ int sw_init(const char *title, int glyph_width, int glyph_height) {
     return -1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  sw.dirty = true;
-  sw.last_phase = -1;
+  drawn_cells_forget(&sw.drawn);
   return 0;
 }
 
@@ -59,28 +59,46 @@ void sw_set_charset(int glyph_width, int glyph_height, const uint8_t *bitmap) {
   sw.glyph_width = glyph_width;
   sw.glyph_height = glyph_height;
   sw.have_font = sw.texture != nullptr;
-  sw.dirty = true;
+  drawn_cells_forget(&sw.drawn);
 }
 
 void sw_set_palette(const uint32_t colours[16]) {
   std::memcpy(sw.colours, colours, sizeof sw.colours);
   sw.have_palette = true;
-  sw.dirty = true;
+  drawn_cells_forget(&sw.drawn);
 }
 
-void sw_text_changed(const uint8_t *) { sw.dirty = true; }
+// The frame loop says when the page changed; each frame finds the changed
+// cells itself. Without a page: the window lost its picture.
+void sw_text_changed(const uint8_t *page) {
+  if (page == nullptr) sw.present_again = true;
+}
 
-void sw_redraw(const uint8_t *page, int phase, bool eighty_columns) {
-  text_view view{page, eighty_columns ? 80 : 40, sw.font, sw.glyph_width, sw.glyph_height};
-  raster_page(sw.pixels.data(), view, phase);
+// The changed cells into the picture, then the rows they lie on into the
+// texture (a locked region must be written whole).
+void sw_redraw(const uint8_t *page, int phase, bool eighty_columns, int n) {
+  const int columns = eighty_columns ? 80 : 40;
+  const text_view v{page, columns, sw.font, sw.glyph_width, sw.glyph_height};
+  const int width = 80 * sw.glyph_width, cell_px = text_cell_pixels(v);
+  int first_row = 25, last_row = -1;
+  for (int i = 0; i < n; i++) {
+    const int c = sw.changed[i], row = c / columns, col = c % columns;
+    raster_cell(sw.pixels.data() + size_t(row * sw.glyph_height) * size_t(width) + size_t(col * cell_px),
+                size_t(width), v, page[2 * c], blink_transform(page[2 * c + 1], phase));
+    if (row < first_row) first_row = row;
+    if (row > last_row) last_row = row;
+  }
+  SDL_Rect band{0, first_row * sw.glyph_height, width, (last_row - first_row + 1) * sw.glyph_height};
   void *dst;
   int pitch;
-  if (SDL_LockTexture(sw.texture, nullptr, &dst, &pitch) != 0) return;
-  const int width = 80 * sw.glyph_width;
-  for (int y = 0; y < 25 * sw.glyph_height; y++) {
-    uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(dst) + y * pitch);
-    const uint8_t *src = sw.pixels.data() + y * width;
-    for (int x = 0; x < width; x++) row[x] = sw.colours[src[x]];
+  if (SDL_LockTexture(sw.texture, &band, &dst, &pitch) != 0) {
+    drawn_cells_forget(&sw.drawn);  // try the whole picture next frame
+    return;
+  }
+  for (int y = 0; y < band.h; y++) {
+    uint32_t *out = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(dst) + y * pitch);
+    const uint8_t *src = sw.pixels.data() + size_t(band.y + y) * size_t(width);
+    for (int x = 0; x < width; x++) out[x] = sw.colours[src[x]];
   }
   SDL_UnlockTexture(sw.texture);
 }
@@ -89,11 +107,11 @@ void sw_draw(const uint8_t *page, int phase, bool eighty_columns) {
   if (!sw.have_font || !sw.have_palette) return;
   int W, H;
   SDL_GetRendererOutputSize(sw.sdl, &W, &H);
-  const bool changed = sw.dirty || phase != sw.last_phase || eighty_columns != sw.last_eighty;
+  const int n = drawn_cells_update(&sw.drawn, page, phase, eighty_columns ? 80 : 40, sw.changed);
   // The window still shows the last frame: presenting it again would only
   // cost time (a lot of it where nothing waits for vertical sync).
-  if (!changed && W == sw.last_w && H == sw.last_h) return;
-  if (changed) sw_redraw(page, phase, eighty_columns);
+  if (n == 0 && !sw.present_again && W == sw.last_w && H == sw.last_h) return;
+  if (n > 0) sw_redraw(page, phase, eighty_columns, n);
   const int pw = 80 * sw.glyph_width, ph = 25 * sw.glyph_height;
   render_placement p = render_place(W, H, pw, ph);
   SDL_Rect dest{p.x, p.y, pw * p.scale, ph * p.scale};
@@ -101,10 +119,8 @@ void sw_draw(const uint8_t *page, int phase, bool eighty_columns) {
   SDL_RenderClear(sw.sdl);
   SDL_RenderCopy(sw.sdl, sw.texture, nullptr, &dest);
   SDL_RenderPresent(sw.sdl);
-  sw.last_phase = phase;
-  sw.last_eighty = eighty_columns;
   sw.last_w = W, sw.last_h = H;
-  sw.dirty = false;
+  sw.present_again = false;
 }
 
 SDL_Window *sw_window() { return sw.window; }

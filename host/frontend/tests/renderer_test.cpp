@@ -74,18 +74,48 @@ struct case_t {
   int scale, margin_x, margin_y;
 };
 
-class Renderer : public ::testing::TestWithParam<const renderer *> {
+// Every wrong pixel of the window against the page drawn at scale 1 with
+// the built-in 8x14 font; the first one in `first`.
+int wrong_pixels(SDL_Window *w, const uint8_t *page, int phase, std::string *first) {
+  int W, H;
+  std::vector<uint32_t> px = grab(w, &W, &H);
+  if (px.empty()) return -1;
+  int wrong = 0;
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      uint32_t want = x < 640 && y < 350 ? expected_pixel(page, true, phase, g_display.font_data, 14,
+                                                            g_display.display_colours, x, y)
+                                         : 0;
+      if (px[size_t(y) * W + x] != want && wrong++ == 0) *first = std::to_string(x) + "," + std::to_string(y);
+    }
+  return wrong;
+}
+
+// A renderer, and for OpenGL the way it draws.
+struct way {
+  const renderer *r;
+  render_gl_path path;
+  const char *name;
+};
+
+class Renderer : public ::testing::TestWithParam<way> {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  const renderer *start() {
+    const renderer *r = GetParam().r;
+    gl_renderer_use_path(GetParam().path);
+    g_display = display_state{};
+    display_reset(true);
+    if (r->init("renderer test", 8, 14) != 0) return nullptr;
+    g_window = window_state{};
+    g_window.r = r;
+    return r;
+  }
 };
 
 TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
-  const renderer *r = GetParam();
-  g_display = display_state{};
-  display_reset(true);
-  ASSERT_EQ(r->init("renderer test", 8, 14), 0) << SDL_GetError();
-  g_window = window_state{};
-  g_window.r = r;
+  const renderer *r = start();
+  ASSERT_NE(r, nullptr) << SDL_GetError();
 
   const case_t cases[] = {
       {"80 columns, blinking off", 0, true, 14, 640, 350, 1, 0, 0},
@@ -126,8 +156,8 @@ TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
       }
     EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first_x << "," << first_y;
     if (std::getenv("RENDERER_TEST_SHOTS") != nullptr) {
-      std::string name = std::string(std::getenv("RENDERER_TEST_SHOTS")) + "/" + (r == &gl_renderer ? "gl" : "sw") +
-                         "-" + std::to_string(&c - cases) + ".png";
+      std::string name = std::string(std::getenv("RENDERER_TEST_SHOTS")) + "/" + GetParam().name + "-" +
+                         std::to_string(&c - cases) + ".png";
       SDL_SysWMinfo info;
       SDL_VERSION(&info.version);
       SDL_GetWindowWMInfo(r->window(), &info);
@@ -138,7 +168,56 @@ TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
   r->shutdown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Renderer, ::testing::Values(&gl_renderer, &software_renderer),
-                         [](const auto &p) { return std::string(p.param == &gl_renderer ? "OpenGL" : "Software"); });
+// Frames after the first redraw only the cells whose look changed: one
+// cell, then the blinking cells alone when the phase turns, and the rest of
+// the window must stay exactly as it was.
+TEST_P(Renderer, RedrawsOnlyWhatChanged) {
+  const renderer *r = start();
+  ASSERT_NE(r, nullptr) << SDL_GetError();
+  display_changes ch;
+  display_take_changes(&ch);
+  r->set_charset(8, ch.height, ch.font);
+  r->set_palette(g_display.display_colours);
+  SDL_SetWindowSize(r->window(), 640, 350);
+  SDL_SetWindowPosition(r->window(), 0, 0);
+  std::vector<uint8_t> page = every_cell_page();
+  r->text_changed(page.data());
+  pump_and_draw(r, page.data(), 1, true);
+  std::string first;
+  EXPECT_EQ(wrong_pixels(r->window(), page.data(), 1, &first), 0) << "first frame, at " << first;
+
+  struct step {
+    const char *what;
+    int cell;  // -1: none
+    uint8_t character, attr;
+    int phase;
+  };
+  const step steps[] = {
+      {"one cell in the middle", 12 * 80 + 40, 'A', 0x1E, 1},
+      {"the first cell", 0, 219, 0x4C, 1},
+      {"the last cell", 1999, 1, 0x07, 1},
+      {"a cell that starts to blink, seen", 5 * 80 + 7, 'B', 0xA0, 1},
+      {"the blink phase turns: blinking cells hide", -1, 0, 0, 2},
+      {"and show again", -1, 0, 0, 1},
+      {"blinking off: bright backgrounds", -1, 0, 0, 0},
+  };
+  for (const step &st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.cell >= 0) {
+      page[2 * st.cell] = st.character;
+      page[2 * st.cell + 1] = st.attr;
+      r->text_changed(page.data());
+    }
+    pump_and_draw(r, page.data(), st.phase, true);
+    EXPECT_EQ(wrong_pixels(r->window(), page.data(), st.phase, &first), 0) << "first wrong pixel at " << first;
+  }
+  r->shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Renderer,
+                         ::testing::Values(way{&gl_renderer, RENDER_GL_QUADS, "OpenGLQuads"},
+                                           way{&gl_renderer, RENDER_GL_TEXTURE, "OpenGLTexture"},
+                                           way{&software_renderer, RENDER_GL_AUTO, "Software"}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 }  // namespace
