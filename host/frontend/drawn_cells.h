@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/record/text_raster.h"
+
 constexpr int DRAWN_CELLS_MAX = 2000;  // 80 x 25; a 40-column page uses the first 1000
 
 struct drawn_cells {
@@ -21,3 +23,9 @@ void drawn_cells_forget(drawn_cells *d);
 // was drawn, written to `changed` (room for DRAWN_CELLS_MAX), and taken as
 // drawn. Returns how many; every cell when nothing was known.
 int drawn_cells_update(drawn_cells *d, const uint8_t *page, int phase, int columns, uint16_t *changed);
+
+// Draws the listed cells of the page (as shown in the blink phase) into a
+// picture of colour numbers, text_picture_width(v) bytes a row; the rows
+// they lie on, in pixels, go to first_y and past_y.
+void drawn_cells_raster(const uint16_t *changed, int n, const text_view &v, int phase, uint8_t *picture,
+                        int *first_y, int *past_y);

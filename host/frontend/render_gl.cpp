@@ -224,21 +224,12 @@ void draw_quads(bool eighty_columns) {
 // The changed cells into the picture, then the rows they lie on into the
 // texture.
 void update_picture(const uint8_t *page, int phase, bool eighty_columns, int n) {
-  const int columns = eighty_columns ? 80 : 40;
-  const text_view v{page, columns, gl->font, gl->glyph_width, gl->glyph_height};
-  const int width = 80 * gl->glyph_width, cell_px = text_cell_pixels(v);
-  int first_row = 25, last_row = -1;
-  for (int i = 0; i < n; i++) {
-    const int c = gl->changed[i], row = c / columns, col = c % columns;
-    raster_cell(gl->pixels.data() + size_t(row * gl->glyph_height) * size_t(width) + size_t(col * cell_px),
-                size_t(width), v, page[2 * c], blink_transform(page[2 * c + 1], phase));
-    if (row < first_row) first_row = row;
-    if (row > last_row) last_row = row;
-  }
-  const int y0 = first_row * gl->glyph_height, h = (last_row - first_row + 1) * gl->glyph_height;
-  for (size_t p = size_t(y0) * size_t(width); p < size_t(y0 + h) * size_t(width); p++)
-    gl->upload[p] = gl->argb[gl->pixels[p]];
-  SDL_Rect band{0, y0, width, h};
+  const text_view v{page, eighty_columns ? 80 : 40, gl->font, gl->glyph_width, gl->glyph_height};
+  const int width = 80 * gl->glyph_width;
+  int y0, y1;
+  drawn_cells_raster(gl->changed, n, v, phase, gl->pixels.data(), &y0, &y1);
+  for (size_t p = size_t(y0) * size_t(width); p < size_t(y1) * size_t(width); p++) gl->upload[p] = gl->argb[gl->pixels[p]];
+  SDL_Rect band{0, y0, width, y1 - y0};
   SDL_UpdateTexture(gl->picture, &band, gl->upload.data() + size_t(y0) * size_t(width), width * 4);
 }
 

@@ -77,18 +77,11 @@ void sw_text_changed(const uint8_t *page) {
 // The changed cells into the picture, then the rows they lie on into the
 // texture (a locked region must be written whole).
 void sw_redraw(const uint8_t *page, int phase, bool eighty_columns, int n) {
-  const int columns = eighty_columns ? 80 : 40;
-  const text_view v{page, columns, sw.font, sw.glyph_width, sw.glyph_height};
-  const int width = 80 * sw.glyph_width, cell_px = text_cell_pixels(v);
-  int first_row = 25, last_row = -1;
-  for (int i = 0; i < n; i++) {
-    const int c = sw.changed[i], row = c / columns, col = c % columns;
-    raster_cell(sw.pixels.data() + size_t(row * sw.glyph_height) * size_t(width) + size_t(col * cell_px),
-                size_t(width), v, page[2 * c], blink_transform(page[2 * c + 1], phase));
-    if (row < first_row) first_row = row;
-    if (row > last_row) last_row = row;
-  }
-  SDL_Rect band{0, first_row * sw.glyph_height, width, (last_row - first_row + 1) * sw.glyph_height};
+  const text_view v{page, eighty_columns ? 80 : 40, sw.font, sw.glyph_width, sw.glyph_height};
+  const int width = 80 * sw.glyph_width;
+  int y0, y1;
+  drawn_cells_raster(sw.changed, n, v, phase, sw.pixels.data(), &y0, &y1);
+  SDL_Rect band{0, y0, width, y1 - y0};
   void *dst;
   int pitch;
   if (SDL_LockTexture(sw.texture, &band, &dst, &pitch) != 0) {
