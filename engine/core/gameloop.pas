@@ -207,13 +207,17 @@ end;
   for every stat on every tick, so the stat's element and its tick
   behaviour are read straight from the board and the element table's
   cache, with indices checked by hand (the cursor is 0..StatCount, a
-  position off the board's cells ticks nothing) and range checks off. }
-{$push}{$R-}
+  position off the board's cells ticks nothing, the cursor stays far from
+  the top of its range) and range and overflow checks off. }
+{$push}{$R-}{$Q-}
 procedure PlayStatTick;
+type
+  PTickProc = ^TTickProc;
 var
   i, cycle: SmallInt;
   s: PStat;
   element: Byte;
+  tick: PTickProc;
 begin
   repeat
     if CurrentStatTicked < 0 then
@@ -235,8 +239,12 @@ begin
           element := GameStateElement
         else
           element := Board.Tiles[s^.X, s^.Y].Element;
-        if (element < ElementCount) and Assigned(ElementTickCache[element]) then
-          ElementTickCache[element](i);
+        if element < ElementCount then
+        begin
+          tick := @ElementTickCache[element];
+          if Assigned(tick^) then
+            tick^(i);
+        end;
       end;
     Inc(CurrentStatTicked);
   until Paused or (CurrentStatTicked > Board.StatCount);

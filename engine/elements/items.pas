@@ -436,8 +436,15 @@ begin
         destY := y + RingY[dest];
         if keptStat[i] < 0 then
         begin
-          Board.Tiles[destX, destY] := kept[i];
-          BoardDrawTile(destX, destY);
+          { an empty cell onto an empty one of its colour changes nothing
+            on the board and nothing on the screen (an empty cell always
+            shows the same): most of a conveyor's ring on a quiet board }
+          if (kept[i].Element <> EEmpty) or (Board.Tiles[destX, destY].Element <> EEmpty) or
+             (Board.Tiles[destX, destY].Color <> kept[i].Color) then
+          begin
+            Board.Tiles[destX, destY] := kept[i];
+            BoardDrawTile(destX, destY);
+          end;
         end
         else
         begin
@@ -450,7 +457,7 @@ begin
           Board.Tiles[nx, ny] := save;
           BoardDrawTile(nx, ny);
         end;
-        if not movable[(i + d) and 7] then
+        if not movable[(i + d) and 7] and (Board.Tiles[nx, ny].Element <> EEmpty) then
         begin
           Board.Tiles[nx, ny].Element := EEmpty;
           BoardDrawTile(nx, ny);
