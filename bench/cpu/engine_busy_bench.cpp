@@ -40,6 +40,18 @@ int64_t run_tick(machine_state *m) {
   return ran;
 }
 
+// The measured part, a function of its own so that a profiler can count
+// only it (callgrind --toggle-collect=play_busy_board).
+[[gnu::noinline]] int64_t play_busy_board(machine_state *m, int ticks) {
+  int64_t total = 0;
+  for (int t = 0; t < ticks; t++) {
+    int64_t ran = run_tick(m);
+    if (ran < 0) break;
+    total += ran;
+  }
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -70,19 +82,16 @@ int main(int argc, char **argv) {
     if (machine_load_program(m, "KRA.EXE", "BUSY.KRA") == MACHINE_OK) {
       // The title, then play, then a step that ends the start pause; the
       // board then runs by itself.
-      int64_t total = 0;
-      auto start = std::chrono::steady_clock::now();
-      for (int t = 0; t < ticks + 70; t++) {
+      for (int t = 0; t < 70; t++) {
         if (t == 40) machine_key_type(m, 'p', 0x19);
         if (t == 60) machine_key_type(m, 0, 0x4B);
-        if (t == 70) total = 0;  // only the busy board is measured
-        int64_t ran = run_tick(m);
-        if (ran < 0) break;
-        total += ran;
+        if (run_tick(m) < 0) break;
       }
+      auto start = std::chrono::steady_clock::now();
+      int64_t total = play_busy_board(m, ticks);
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("%lld instructions in %d ticks on the busy board (%.3f s for the whole run)\n",
-                  static_cast<long long>(total), ticks, seconds);
+      std::printf("%lld instructions in %d ticks on the busy board (%.3f s)\n", static_cast<long long>(total),
+                  ticks, seconds);
       status = total > 0 ? 0 : 1;
     }
   }
