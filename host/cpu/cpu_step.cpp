@@ -670,18 +670,20 @@ CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t 
   return int32_t(before - end) >= 0 && (m->joy_pending == 0 || int32_t(before - joy_end) >= 0);
 }
 
-// How many steps from `count` on can run fast: none while an interrupt can
-// be taken or CS is at or above F000, else those before the slice's end.
-uint32_t fast_run_length(const machine_state *m, uint32_t count, uint32_t end, uint32_t joy_end) {
+// Where a fast run from `count` on ends: at once while an interrupt can be
+// taken or CS is at or above F000, else at the slice's end, or earlier
+// where the count would wrap (fast_end compares without modulo).
+uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint32_t joy_end) {
   if (m->irq_count > 0 && (m->irq_queue[0] == 2 || (m->flags & FLAG_IF))) return 0;
   if (m->sregs[SREG_CS] >= FAST_CS_LIMIT) return 0;
   int32_t n = int32_t(end - count);
   if (m->joy_pending != 0 && int32_t(joy_end - count) > n) n = int32_t(joy_end - count);
-  return n > 0 ? uint32_t(n) : 0;
+  if (n <= 0) return 0;
+  return uint32_t(n) <= UINT32_MAX - count ? count + uint32_t(n) : UINT32_MAX;
 }
 
 // The executor's slice as cpu_run_slice describes it: a full step, then as
-// many fast steps as nothing can interrupt (fast_steps, which
+// many fast steps as nothing can interrupt (to fast_end, which
 // cpu_end_fast_run zeroes from inside an instruction), then a full step
 // again. Nothing else changes insn_count during a slice (the services only
 // read it), so the count lives in a register (the fast cursor's) and is
@@ -693,8 +695,7 @@ uint32_t fast_run_length(const machine_state *m, uint32_t count, uint32_t end, u
     int r = run_step(m, 0);
     if (r != STEP_CONTINUE) return r;
 
-    m->fast_steps = fast_run_length(m, m->insn_count, end, joy_end);
-    m->fast_run_start = m->insn_count;
+    m->fast_end = fast_run_end(m, m->insn_count, end, joy_end);
     for (;;) {
       r = execute<host_cursor>(m, 0);
       if (r == STEP_CONTINUE) break;  // the fast run is over

@@ -61,17 +61,13 @@ struct host_cursor {
   machine_state *m;
   const uint8_t *code;  // the code segment's first byte
   uint16_t ip;
-  uint32_t count;      // insn_count
-  uint32_t run_start;  // fast_run_start
+  uint32_t count;  // insn_count
 
-  explicit host_cursor(machine_state *machine) : m(machine) {
-    load();
-    run_start = m->fast_run_start;
-  }
+  explicit host_cursor(machine_state *machine) : m(machine) { load(); }
 
   // Counts the next step, unless the fast run has taken all it may.
   CPU_INLINE bool next_step() {
-    if (count - run_start >= m->fast_steps) return false;
+    if (count >= m->fast_end) return false;
     ++count;
     return true;
   }

@@ -57,11 +57,10 @@ struct machine_state {
   uint8_t halted;
   int32_t joy_pending;
   uint32_t insn_count;
-  // How many steps the slice's current fast run may take, counted from
-  // its start (the insn_count then), before the slice looks at the machine again (see
-  // cpu_end_fast_run); meaningful only inside cpu_run_slice.
-  uint32_t fast_steps;
-  uint32_t fast_run_start;
+  // The insn_count at which the slice's current fast run ends and the
+  // slice looks at the machine again (see cpu_end_fast_run); meaningful
+  // only inside cpu_run_slice.
+  uint32_t fast_end;
   port_in_hook port_in;
   port_out_hook port_out;
   int_service_hook int_service;
@@ -127,7 +126,7 @@ inline void set_reg8(machine_state *m, int r, uint8_t v) {
 // running: the next step looks at everything (slice end, pending interrupt,
 // firmware stub). Whatever may change one of those calls it: cpu_raise,
 // the instructions that can set IF, a CS load at or above F000.
-inline void cpu_end_fast_run(machine_state *m) { m->fast_steps = 0; }
+inline void cpu_end_fast_run(machine_state *m) { m->fast_end = 0; }
 
 // Queues an interrupt (and ends the fast run of a slice, so that it is
 // looked at); a request beyond 256 pending entries is dropped.

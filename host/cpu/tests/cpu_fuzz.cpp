@@ -118,11 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (r == STEP_STOP) break;
   }
 
-  constexpr uint32_t SLICE = 300;
+  // Half the slices cross the instruction counter's wrap.
+  const uint32_t start = (data[28] & 8) ? UINT32_MAX - 150 : 0, end = start + 300;
   load_input(m, data, size);
-  int by_steps = slice_by_steps(m, SLICE);
+  m->insn_count = start;
+  int by_steps = slice_by_steps(m, end);
   load_input(g_slice, data, size);
-  int sliced = cpu_run_slice(g_slice, SLICE, SLICE);
+  g_slice->insn_count = start;
+  int sliced = cpu_run_slice(g_slice, end, end);
   check(sliced == by_steps, "a slice's result differs from single steps'");
   check(same_machine(m, g_slice), "a slice left another machine than single steps");
   return 0;
