@@ -143,8 +143,10 @@ PLAY = "".join(f"{rng_ticks} {key}\n" for rng_ticks, key in [
     (5, "RIGHT"), (5, "RIGHT"), (5, "DOWN"), (5, "DOWN"), (5, "SPACE"), (5, "LEFT"), (5, "UP"), (5, "t"),
     (10, "RIGHT"), (10, "UP"), (5, "SPACE"), (10, "LEFT"), (10, "DOWN"), (10, "RIGHT"), (20, "UP"), (20, "LEFT"),
     (20, "DOWN"), (20, "RIGHT")])
-WORLD_KEYS = "wait 60\n0 ENTER\nwait 60\n0 p\nwait 30\n" + PLAY + "wait 100\n"
-SAVE_KEYS = "wait 60\n0 ENTER\nwait 60\n0 r\nwait 20\n0 ENTER\nwait 80\n0 ENTER\nwait 40\n" + PLAY + "wait 100\n"
+WORLD_KEYS = "wait 60\nscreen loaded\n0 ENTER\nwait 60\n0 p\nwait 30\n" + PLAY + "wait 100\n"
+SAVE_KEYS = ("wait 60\n0 ENTER\nwait 60\n0 r\nwait 20\n0 ENTER\nwait 80\nscreen loaded\n0 ENTER\nwait 40\n" + PLAY +
+             "wait 100\n")
+REFUSED = ("valid TORVA .KRA!", "Too many boards!", "for the wrong")
 # whatever is open (a text window, a prompt, the end of the game), a few
 # rounds of these reach the title screen's quit question
 LEAVE = "0 ESC\nwait 10\n0 y\nwait 60\n" * 4 + "0 ENTER\nwait 10\n0 ESC\nwait 10\n0 y\n" + "stop 400\n"
@@ -183,7 +185,11 @@ def run_one(krarun, start_world, work, index, base, data, saved_game):
         return "error", line.strip(), folder
     if not m:
         return "freeze", "still running after the keys that leave it", folder
-    return "ok", "", folder
+    try:
+        shown = open(os.path.join(folder, "loaded.txt"), encoding="utf-8").read()
+    except OSError:
+        shown = ""
+    return ("refused" if any(r in shown for r in REFUSED) else "ok"), "", folder
 
 
 def main():
@@ -214,7 +220,7 @@ def main():
         mutants.append((i, base, data, saved_game, what))
 
     work = tempfile.mkdtemp()
-    counts = {"ok": 0, "error": 0, "freeze": 0, "hang": 0}
+    counts = {"ok": 0, "refused": 0, "error": 0, "freeze": 0, "hang": 0}
     failures = []
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
@@ -224,7 +230,7 @@ def main():
                 i, base, what = jobs[job]
                 verdict, detail, folder = job.result()
                 counts[verdict] += 1
-                if verdict != "ok":
+                if verdict not in ("ok", "refused"):
                     failures.append(f"mutant {i} of {os.path.basename(base)} ({what}): {verdict}: {detail}")
                     if a.keep:
                         shutil.copytree(folder, os.path.join(a.keep, f"m{i}"), dirs_exist_ok=True)
@@ -234,7 +240,8 @@ def main():
     for f in sorted(failures):
         print(f)
     print(f"damaged worlds: {a.count} mutants of {len(bases)} files (seed {a.seed}): "
-          f"{counts['error']} run-time errors, {counts['freeze'] + counts['hang']} freezes, {counts['ok']} fine")
+          f"{counts['error']} run-time errors, {counts['freeze'] + counts['hang']} freezes; "
+          f"{counts['ok']} loaded and played, {counts['refused']} refused with a reason")
     sys.exit(1 if failures else 0)
 
 
