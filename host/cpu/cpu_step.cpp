@@ -302,6 +302,13 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   uint32_t budget = cx;
   m->seg_override = override;
   bool on_stub = cs == 0xF000 && (at & 0xFF00) == 0x1100;  // then each repetition is a service call
+  if (is_repeatable_without_test(op) && !on_stub) {
+    string_repeat(m, op, cx);
+    cx = 0;
+    m->ip = uint16_t(at + 1);
+    m->seg_override = outer_override;
+    return STEP_CONTINUE;
+  }
   if (is_string_opcode(op) && !on_stub) {
     // The same effect as stepping the instruction CX times, without
     // fetching and decoding it each time.

@@ -81,3 +81,54 @@ CPU_INLINE void string_execute(machine_state *m, uint8_t op) {
     default: string_scas<true>(m); break;
   }
 }
+
+// REP MOVS, STOS and LODS (n repetitions, n > 0): the same effect as
+// running the instruction n times, with the segments, the direction and
+// SI and DI held in locals and written back once.
+template <bool Word> CPU_INLINE void string_rep_movs(machine_state *m, uint16_t n) {
+  const uint32_t src = uint32_t(string_source_segment(m)) << 4, dst = uint32_t(m->sregs[SREG_ES]) << 4;
+  const uint16_t step = string_step<Word>(m);
+  uint16_t si = reg_si(m), di = reg_di(m);
+  do {
+    if (Word) mem_write16(m, dst + di, mem_read16(m, src + si));
+    else mem_write8(m, dst + di, mem_read8(m, src + si));
+    si = uint16_t(si + step);
+    di = uint16_t(di + step);
+  } while (--n != 0);
+  reg_si(m) = si;
+  reg_di(m) = di;
+}
+
+template <bool Word> CPU_INLINE void string_rep_stos(machine_state *m, uint16_t n) {
+  const uint32_t dst = uint32_t(m->sregs[SREG_ES]) << 4;
+  const uint16_t step = string_step<Word>(m), v = m->regs[REG_AX];
+  uint16_t di = reg_di(m);
+  do {
+    if (Word) mem_write16(m, dst + di, v);
+    else mem_write8(m, dst + di, uint8_t(v));
+    di = uint16_t(di + step);
+  } while (--n != 0);
+  reg_di(m) = di;
+}
+
+// Only the last value loaded stays in the accumulator.
+template <bool Word> CPU_INLINE void string_rep_lods(machine_state *m, uint16_t n) {
+  reg_si(m) = uint16_t(reg_si(m) + string_step<Word>(m) * (n - 1));
+  string_lods<Word>(m);
+}
+
+CPU_INLINE bool is_repeatable_without_test(uint8_t op) {
+  return op == 0xA4 || op == 0xA5 || (op >= 0xAA && op <= 0xAD);
+}
+
+// Repeats one of A4, A5, AA-AD n times (n > 0).
+CPU_INLINE void string_repeat(machine_state *m, uint8_t op, uint16_t n) {
+  switch (op) {
+    case 0xA4: string_rep_movs<false>(m, n); break;
+    case 0xA5: string_rep_movs<true>(m, n); break;
+    case 0xAA: string_rep_stos<false>(m, n); break;
+    case 0xAB: string_rep_stos<true>(m, n); break;
+    case 0xAC: string_rep_lods<false>(m, n); break;
+    default: string_rep_lods<true>(m, n); break;
+  }
+}
