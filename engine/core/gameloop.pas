@@ -25,13 +25,14 @@ uses Records, Elements, Boards, WorldFile, Stats, Drawing, Settings, Overrides,
   IniFile, Sound, Input, TextVideo, SideRows, Startup, Hooks, GameState, Theme,
   Sidebar, MsgLine, Prompts, HiScores, TextWin, FileSel, License, StartCfg,
   Transitions, Cues, Movement, Items, Player, Projectiles, Creatures, Centipede,
-  ScriptExec;
+  ScriptExec, Cheats;
 
 procedure GameWorldCleared;
 begin
   HintsRearm;
   PlayerResetMouse;
   FreeMoveMode := False;
+  InspectNext := False;
 end;
 
 procedure GamePause;
@@ -50,6 +51,7 @@ begin
   CreaturesBind;
   CentipedeBind;
   ScriptBind;
+  CheatsBind;
   OnMessageShow := @MessageShow;
   OnMessageLineRedraw := @MessageLineRedraw;
   OnGamePause := @GamePause;

@@ -19,6 +19,8 @@ var
   StartGameRequested: Boolean;
   DebugMode: Boolean;
   FreeMoveMode: Boolean;
+  { The next object the player touches shows its inspection window. }
+  InspectNext: Boolean;
   { The key each menu entry answers to, #0 when the entry is disabled. }
   MenuKeyW, MenuKeyS, MenuKeyH, MenuKeyQ, MenuKeyP, MenuKeyR: Char;
 

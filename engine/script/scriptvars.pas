@@ -29,7 +29,7 @@ procedure FlagClear(const name: String);
 
 implementation
 
-uses Records, Settings, IniFile;
+uses Records, IniFile, ScriptFlags;
 
 function VariableLookup(const name: String; var ref: TVarRef): Boolean;
 var
@@ -62,67 +62,21 @@ begin
     ref.Place^ := value;
 end;
 
-{ --- text flags: slots 1..10, and 11..99 when the world asks for them --- }
-
-function SlotCount: SmallInt;
-begin
-  if ConfigValue(CfgExtraFlags) = 1 then
-    SlotCount := 99
-  else
-    SlotCount := 10;
-end;
-
-function Slot(i: SmallInt): PShortString;
-begin
-  if i <= 10 then
-    Slot := @World.Info.Flags[i]
-  else
-    Slot := @SaveBlock^.ExtraFlags[i];
-end;
-
-function FlagSlot(const name: String): SmallInt;
-var
-  i: SmallInt;
-begin
-  FlagSlot := 0;
-  if name = '' then
-    Exit;
-  for i := 1 to SlotCount do
-    if Slot(i)^ = name then
-    begin
-      FlagSlot := i;
-      Exit;
-    end;
-end;
+{ The flags live in their own unit; these names stay for the commands. }
 
 function FlagTest(const name: String): Boolean;
 begin
-  FlagTest := FlagSlot(name) > 0;
+  FlagTest := ScriptFlags.FlagTest(name);
 end;
 
 procedure FlagSet(const name: String);
-var
-  i, n: SmallInt;
 begin
-  if (name = '') or (FlagSlot(name) > 0) then
-    Exit;
-  n := SlotCount;
-  for i := 1 to n - 1 do
-    if Slot(i)^ = '' then
-    begin
-      Slot(i)^ := Copy(name, 1, 20);
-      Exit;
-    end;
-  Slot(n)^ := Copy(name, 1, 20);         { a full table gives up its last slot }
+  ScriptFlags.FlagSet(name);
 end;
 
 procedure FlagClear(const name: String);
-var
-  i: SmallInt;
 begin
-  i := FlagSlot(name);
-  if i > 0 then
-    Slot(i)^ := '';
+  ScriptFlags.FlagClear(name);
 end;
 
 end.
