@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "host/pc/machine_api.h"
 
@@ -39,8 +40,12 @@ std::vector<std::string> engine_search_files() {
 }
 
 int engine_load_from_search_path(machine_state *m, const char *world_path) {
-  for (const std::string &file : engine_search_files())
-    if (access(file.c_str(), R_OK) == 0 && machine_load_host_program(m, file.c_str(), world_path) == MACHINE_OK)
-      return MACHINE_OK;
+  for (const std::string &file : engine_search_files()) {
+    if (access(file.c_str(), R_OK) != 0) continue;
+    int loaded = machine_load_host_program(m, file.c_str(), world_path);
+    // A damaged engine is reported, not passed over for another one.
+    if (loaded == MACHINE_BAD_PROGRAM) std::fprintf(stderr, "%s holds no program!\n", file.c_str());
+    if (loaded != MACHINE_MISSING_COMMAND) return loaded;
+  }
   return MACHINE_NO_PROGRAM;
 }

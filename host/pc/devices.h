@@ -19,8 +19,12 @@ struct key_entry {
 };
 
 struct ems_handle {
-  uint8_t **pages;          // host storage: one 16 KiB block per page, each allocated when first mapped
-  uint16_t backed_pages;    // entries in `pages` (pages up to the highest one mapped so far)
+  // Host storage: one 16 KiB block per page, each allocated when first
+  // mapped, found through a table of chunks of block pointers (each chunk
+  // allocated when a page of it is first mapped), so a handle costs host
+  // memory only for the pages it used.
+  uint8_t ***chunks;
+  uint16_t backed_pages;    // pages below the highest one mapped so far, plus one
   uint16_t requested_pages; // size asked for at allocation
   bool in_use;
 };
@@ -107,7 +111,8 @@ struct pc_devices {
   int16_t mouse_motion_x, mouse_motion_y;
 
   // Expanded memory.
-  uint16_t ems_total_pages;
+  uint16_t ems_total_pages;   // also the most pages host storage is given for (-M)
+  uint32_t ems_stored_pages;  // pages that have host storage, over all handles
   uint16_t ems_frame_segment;
   ems_handle *ems_handles;
   int32_t ems_handle_count;

@@ -54,24 +54,49 @@ uint8_t allocate(machine_state *m) {
   return EMS_OK;
 }
 
-// Gives the handle storage for a page; a new page reads as zero. Only pages
-// that were mapped take host memory, so a high page costs 16 KiB, not all
-// the pages below it.
-uint8_t *back_page(ems_handle *h, uint16_t page) {
-  if (page >= h->backed_pages) {
-    auto *table = static_cast<uint8_t **>(std::realloc(h->pages, (size_t(page) + 1) * sizeof(uint8_t *)));
-    if (!table) return nullptr;
-    for (size_t p = h->backed_pages; p <= page; p++) table[p] = nullptr;
-    h->pages = table;
-    h->backed_pages = uint16_t(page + 1);
-  }
-  if (!h->pages[page]) h->pages[page] = static_cast<uint8_t *>(std::calloc(1, EMS_PAGE_BYTES));
-  return h->pages[page];
+constexpr uint32_t CHUNK_PAGES = 128;
+constexpr uint32_t CHUNKS = (0x10000 + CHUNK_PAGES - 1) / CHUNK_PAGES;
+
+// The storage of a page, or null when it has none yet.
+uint8_t *page_storage(const ems_handle *h, uint16_t page) {
+  if (!h->chunks || !h->chunks[page / CHUNK_PAGES]) return nullptr;
+  return h->chunks[page / CHUNK_PAGES][page % CHUNK_PAGES];
 }
 
-void free_pages(ems_handle *h) {
-  for (size_t p = 0; p < h->backed_pages; p++) std::free(h->pages[p]);
-  std::free(h->pages);
+// Gives the handle storage for a page; a new page reads as zero. Only pages
+// that were mapped take host memory, and never more of them in all than
+// the expanded memory the machine has (-M): a program that maps every page
+// of a large handle gets "host storage exhausted" instead of the host's
+// memory.
+uint8_t *back_page(pc_devices *d, ems_handle *h, uint16_t page) {
+  if (uint8_t *p = page_storage(h, page)) return p;
+  if (d->ems_stored_pages >= d->ems_total_pages) return nullptr;
+  if (!h->chunks) h->chunks = static_cast<uint8_t ***>(std::calloc(CHUNKS, sizeof(uint8_t **)));
+  if (!h->chunks) return nullptr;
+  uint8_t **&chunk = h->chunks[page / CHUNK_PAGES];
+  if (!chunk) chunk = static_cast<uint8_t **>(std::calloc(CHUNK_PAGES, sizeof(uint8_t *)));
+  if (!chunk) return nullptr;
+  uint8_t *p = static_cast<uint8_t *>(std::calloc(1, EMS_PAGE_BYTES));
+  if (!p) return nullptr;
+  chunk[page % CHUNK_PAGES] = p;
+  d->ems_stored_pages++;
+  if (page >= h->backed_pages) h->backed_pages = uint16_t(page + 1);
+  return p;
+}
+
+void free_pages(pc_devices *d, ems_handle *h) {
+  if (!h->chunks) return;
+  for (uint32_t c = 0; c < CHUNKS; c++) {
+    if (!h->chunks[c]) continue;
+    for (uint32_t i = 0; i < CHUNK_PAGES; i++)
+      if (h->chunks[c][i]) {
+        std::free(h->chunks[c][i]);
+        d->ems_stored_pages--;
+      }
+    std::free(h->chunks[c]);
+  }
+  std::free(h->chunks);
+  h->chunks = nullptr;
 }
 
 uint8_t map(machine_state *m) {
@@ -88,12 +113,12 @@ uint8_t map(machine_state *m) {
   if (shown >= 0 && shown < d->ems_handle_count) {
     ems_handle *old = &d->ems_handles[shown];
     uint16_t old_page = d->ems_map_page[window];
-    if (old->in_use && old_page < old->requested_pages && old_page < old->backed_pages && old->pages[old_page])
-      std::memcpy(old->pages[old_page], m->mem + frame, EMS_PAGE_BYTES);
+    uint8_t *storage = old_page < old->requested_pages ? page_storage(old, old_page) : nullptr;
+    if (old->in_use && storage) std::memcpy(storage, m->mem + frame, EMS_PAGE_BYTES);
   }
   d->ems_map_handle[window] = -1;
   if (page == 0xFFFF) return EMS_OK;
-  uint8_t *storage = back_page(h, page);
+  uint8_t *storage = back_page(d, h, page);
   if (!storage) return EMS_NO_STORAGE;
   std::memcpy(m->mem + frame, storage, EMS_PAGE_BYTES);
   d->ems_map_handle[window] = int16_t(h - d->ems_handles);
@@ -108,7 +133,7 @@ uint8_t release(machine_state *m) {
   int index = int(h - d->ems_handles);
   for (int w = 0; w < 4; w++)
     if (d->ems_map_handle[w] == index) d->ems_map_handle[w] = -1;
-  free_pages(h);
+  free_pages(d, h);
   *h = ems_handle{nullptr, 0, 0, false};
   return EMS_OK;
 }
@@ -144,7 +169,7 @@ int ems_service(machine_state *m) {
 
 void ems_release(machine_state *m) {
   pc_devices *d = &m->dev;
-  for (int i = 0; i < d->ems_handle_count; i++) free_pages(&d->ems_handles[i]);
+  for (int i = 0; i < d->ems_handle_count; i++) free_pages(d, &d->ems_handles[i]);
   std::free(d->ems_handles);
   d->ems_handles = nullptr;
   d->ems_handle_count = 0;

@@ -42,7 +42,9 @@ void program_path(const machine_state *m, const char *name, char *out, size_t ca
   for (char *c = out; *c; c++) *c = *c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(*c)));
 }
 
-void load_exe(machine_state *m, int handle) {
+// False when the image holds no byte of program: the machine would run
+// whatever memory holds.
+bool load_exe(machine_state *m, int handle) {
   uint16_t last_page = loader_read_word(m, handle, 2);
   uint16_t pages = loader_read_word(m, handle, 4);
   uint16_t relocations = loader_read_word(m, handle, 6);
@@ -58,7 +60,8 @@ void load_exe(machine_state *m, int handle) {
   length -= int64_t(header_paras) * 16;
   if (length < 0) length = 0;
   if (length > int64_t(MEM_SIZE - LOAD_LINEAR)) length = MEM_SIZE - LOAD_LINEAR;  // read until memory ends
-  read_at(m, handle, uint32_t(header_paras) * 16, m->mem + LOAD_LINEAR, size_t(length));
+  int64_t got = read_at(m, handle, uint32_t(header_paras) * 16, m->mem + LOAD_LINEAR, size_t(length));
+  if (got <= 0) return false;
 
   std::vector<uint8_t> entries(size_t(relocations) * 4, 0);
   if (relocations) read_at(m, handle, table, entries.data(), entries.size());
@@ -74,9 +77,11 @@ void load_exe(machine_state *m, int handle) {
   m->sregs[SREG_DS] = m->sregs[SREG_ES] = PSP_SEGMENT;
   m->ip = ip;
   m->regs[REG_SP] = sp;
+  return true;
 }
 
-void load_com(machine_state *m, int handle) {
+// False for an empty file: there is nothing to run.
+bool load_com(machine_state *m, int handle) {
   m->sregs[SREG_ES] = m->sregs[SREG_CS] = m->sregs[SREG_SS] = m->sregs[SREG_DS] = PSP_SEGMENT;
   m->ip = 0x100;
   m->regs[REG_SP] = 0xFFFE;
@@ -85,6 +90,7 @@ void load_com(machine_state *m, int handle) {
   // stack, where the image leaves room for it.
   if (n <= int64_t(COM_MAX) - 2) mem_write16_at(m, PSP_SEGMENT, 0xFFFE, 0);
   std::fprintf(stderr, "wrote %d bytes to %d\n", int(n), int(LOAD_LINEAR));
+  return n > 0;
 }
 
 }  // namespace
@@ -132,13 +138,13 @@ void loader_write_psp(machine_state *m, const char *args, const char *program_na
   m->dev.dos.dta = DEFAULT_DTA;
 }
 
-void machine_load(machine_state *m, int handle, const char *args) {
+int machine_load(machine_state *m, int handle, const char *args) {
   dos_file *f = dos_file_of(m, handle);
   loader_write_psp(m, args, f ? f->name : "");
   uint8_t sig[2] = {0, 0};
   bool exe = read_at(m, handle, 0, sig, 2) == 2 && sig[0] == 'M' && sig[1] == 'Z';
-  if (exe) load_exe(m, handle);
-  else load_com(m, handle);
+  bool loaded = exe ? load_exe(m, handle) : load_com(m, handle);
   m->dev.vclock.stopped = false;
   m->dev.dos.exit_code = -1;
+  return loaded ? MACHINE_OK : MACHINE_BAD_PROGRAM;
 }

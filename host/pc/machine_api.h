@@ -50,6 +50,7 @@ enum : int {
   MACHINE_OK = 0,
   MACHINE_NO_PROGRAM = -1,       // neither kra.exe nor superk.exe opens
   MACHINE_MISSING_COMMAND = -2,  // a program named by a command does not open
+  MACHINE_BAD_PROGRAM = -3,      // the program file is empty, or an EXE with no image after its header
 };
 
 // Builds the machine: memory image, tables, devices, hooks, DOS state with
@@ -80,20 +81,23 @@ void machine_set_speed(machine_state *m, int64_t insns_per_tick);
 
 // Loads an opened program file (a DOS handle of dos_open) as the program,
 // with its command tail. EXE images by their "MZ" signature, COM otherwise.
-void machine_load(machine_state *m, int handle, const char *args);
-// Opens the DOS name, loads it, closes it. MACHINE_OK or
-// MACHINE_MISSING_COMMAND.
+// MACHINE_OK, or MACHINE_BAD_PROGRAM when the file holds no program (the
+// machine must not be run then).
+int machine_load(machine_state *m, int handle, const char *args);
+// Opens the DOS name, loads it, closes it. MACHINE_OK,
+// MACHINE_MISSING_COMMAND or MACHINE_BAD_PROGRAM.
 int machine_load_program(machine_state *m, const char *dos_name, const char *args);
 // Loads a program from a host file outside C: (see dos_open_host_file); the
-// program is told its name is C:\ and the file's own name. MACHINE_OK or
-// MACHINE_MISSING_COMMAND.
+// program is told its name is C:\ and the file's own name. MACHINE_OK,
+// MACHINE_MISSING_COMMAND or MACHINE_BAD_PROGRAM.
 int machine_load_host_program(machine_state *m, const char *host_path, const char *args);
 
 // Runs the start-up commands (each "PROGRAM [tail]", at most 16) the way the
 // host starts: every command but the last runs to completion in virtual time;
 // the last one (or kra.exe, else superk.exe, when count is 0) is left loaded
 // with world_path as its tail when it has none of its own. Returns MACHINE_OK,
-// MACHINE_NO_PROGRAM or MACHINE_MISSING_COMMAND (after "Could not load %s!").
+// MACHINE_NO_PROGRAM, MACHINE_MISSING_COMMAND (after "Could not load %s!")
+// or MACHINE_BAD_PROGRAM (after "%s holds no program!").
 int machine_run_commands(machine_state *m, const char *const *commands, int count,
                          const char *world_path);
 

@@ -1,5 +1,8 @@
 // Expanded memory's copy rules, handles and errors; the mouse driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "host/frontend/display.h"
 #include "host/pc/machine_api.h"
@@ -89,6 +92,53 @@ TEST(Ems, ErrorsAndQueries) {
   ems_set_total_pages(t.m, 300000);
   ems(t, 0x4200);
   EXPECT_EQ(t->regs[REG_BX], 0x4000);
+}
+
+// The host's resident memory in KiB.
+long resident_kib() {
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// -M is what the host gives: a program that maps every page of the largest
+// handle (writing to each, as a board store would) gets the -M total and
+// then "host storage exhausted", and the host stays small.
+TEST(Ems, HostStorageStopsAtTheExpandedMemorySize) {
+  struct {
+    int32_t kib;
+    int granted;
+  } cases[] = {{16, 1}, {48, 3}, {1000, 62}};
+  for (const auto &c : cases) {
+    pc_test_machine t;
+    ems_set_total_pages(t.m, c.kib);
+    long before = resident_kib();
+    uint16_t h = allocate(t, 0xFFFF);
+    int granted = 0, exhausted = 0;
+    for (uint32_t page = 0; page < 0xFFFF; page++) {
+      uint8_t status = ems(t, 0x4400, uint16_t(page), h);
+      if (status == 0) {
+        granted++;
+        t->mem[WINDOW0] = uint8_t(page);
+      } else if (status == 0x80) {
+        exhausted++;
+      }
+    }
+    EXPECT_EQ(granted, c.granted) << c.kib;
+    EXPECT_EQ(exhausted, 0xFFFF - c.granted) << c.kib;
+    EXPECT_LT(resident_kib() - before, 16 * 1024) << c.kib << " KiB: the host grew";
+    // The pages it got keep their bytes, and releasing them lets another handle have them.
+    ASSERT_EQ(ems(t, 0x4400, uint16_t(c.granted - 1), h), 0);
+    EXPECT_EQ(t->mem[WINDOW0], uint8_t(c.granted - 1));
+    uint16_t other = allocate(t, 4);
+    EXPECT_EQ(ems(t, 0x4401, 0, other), 0x80) << c.kib;
+    ASSERT_EQ(ems(t, 0x4500, 0, h), 0);
+    EXPECT_EQ(ems(t, 0x4401, 0, other), 0) << c.kib;
+  }
 }
 
 TEST(Mouse, ReportsPositionInTextUnitsButtonsAndMotion) {

@@ -135,6 +135,41 @@ TEST(Loader, ComImagesAndAnythingWithoutTheSignature) {
   EXPECT_TRUE(machine_run_until_stopped(t.m, 2));
 }
 
+// A file with nothing to run is refused, not run: what memory holds would
+// be taken for the program. The start-up names it and ends.
+TEST(Loader, FilesThatHoldNoProgramAreRefused) {
+  struct {
+    const char *what;
+    std::string file;
+    int result;
+  } cases[] = {
+      {"an empty file", "", MACHINE_BAD_PROGRAM},
+      {"an EXE that is only its header", make_exe({32, 1, 2, 0, 0, 0, 0, {}, 32}), MACHINE_BAD_PROGRAM},
+      {"an EXE whose image lies past the end", make_exe({0, 4, 2, 0, 0, 0, 0, {}, 32}), MACHINE_BAD_PROGRAM},
+      {"an EXE header cut short", "MZ\x10", MACHINE_BAD_PROGRAM},
+      {"an EXE with one byte of image", make_exe({33, 1, 2, 0, 0, 0, 0, {}, 33}), MACHINE_OK},
+      {"a one-byte COM", "\xC3", MACHINE_OK},
+  };
+  for (const auto &c : cases) {
+    pc_test_machine t;
+    t.write_file("KRA.EXE", c.file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(machine_load_program(t.m, "KRA.EXE", ""), c.result) << c.what;
+    EXPECT_EQ(machine_run_commands(t.m, nullptr, 0, "W.KRA"), c.result) << c.what;
+    const char *tail[] = {"KRA.EXE"};
+    EXPECT_EQ(machine_run_commands(t.m, tail, 1, "W.KRA"), c.result) << c.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    if (c.result == MACHINE_BAD_PROGRAM) EXPECT_NE(err.find("KRA.EXE holds no program!"), std::string::npos) << err;
+  }
+  // SUPERK.EXE only stands in for a KRA.EXE that is missing, not for a damaged one.
+  pc_test_machine t;
+  t.write_file("KRA.EXE", "");
+  t.write_file("SUPERK.EXE", "\xC3");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(machine_run_commands(t.m, nullptr, 0, ""), MACHINE_BAD_PROGRAM);
+  testing::internal::GetCapturedStderr();
+}
+
 TEST(Loader, CommandTailLimits) {
   struct {
     std::string args;
