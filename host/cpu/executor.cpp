@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <climits>
+#include <thread>
 
 #include "host/cpu/machine.h"
 #include "host/pc/machine_api.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int WAIT_MS = 20;
+constexpr uint32_t TIMER_LOCK_WAIT_MS = 100;
 constexpr int32_t BUDGET_FLOOR = 524;  // slices do not shrink below about 525 instructions
 constexpr int32_t BUDGET_CEILING = INT32_MAX / 20;
 
@@ -43,6 +45,20 @@ void executor_lock(executor_state *e) {
   e->lock_waiters.fetch_add(1);
   e->machine_lock.lock();
   e->lock_waiters.fetch_sub(1);
+}
+
+bool executor_lock_for(executor_state *e, uint32_t timeout_ms) {
+  e->lock_waiters.fetch_add(1);
+  bool got = e->machine_lock.try_lock();
+  if (!got) {
+    // The executor hands the lock over between slices, so a short poll
+    // finds it free as soon as a blocking lock would get it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!(got = e->machine_lock.try_lock()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  e->lock_waiters.fetch_sub(1);
+  return got;
 }
 
 void executor_unlock(executor_state *e) {
@@ -99,9 +115,8 @@ int executor_main(void *arg) {
 }
 
 void executor_stop(executor_state *e) {
-  executor_lock(e);
   e->running = false;
-  executor_unlock(e);
+  e->machine_cond.notify_all();
 }
 
 bool executor_start(executor_state *e) {
@@ -132,7 +147,10 @@ uint32_t timer_callback(uint32_t, void *arg) {
   auto *e = static_cast<executor_state *>(arg);
   if (!e->running) return 0;
   uint32_t call_start = e->now_ms();
-  executor_lock(e);
+  // The machine may be held by a stuck service: the timer must still notice
+  // the end of the run, or nothing could stop its thread.
+  while (!executor_lock_for(e, TIMER_LOCK_WAIT_MS))
+    if (!e->running) return 0;
   uint32_t next = timer_catch_up(e, call_start);
   executor_unlock(e);
   return next;

@@ -40,8 +40,15 @@ void executor_init(executor_state *e, machine_state *m);
 void executor_lock(executor_state *e);
 void executor_unlock(executor_state *e);
 
+// The outside protocol with a time limit: false (and nothing held) when the
+// executor did not let go of the machine within timeout_ms, as when a
+// service it runs is stuck; a caller that must go on (the frame loop, the
+// timer, shutdown) then does without the machine.
+bool executor_lock_for(executor_state *e, uint32_t timeout_ms);
+
 // Ends the run from another thread (the window closed): clears running and
-// wakes the executor, which leaves its loop at once.
+// wakes the executor, which leaves its loop at once. It takes no lock, so
+// an executor stuck in a service cannot hold it up.
 void executor_stop(executor_state *e);
 
 // Starts the thread "KRA Executor" (sets running first). Returns false with

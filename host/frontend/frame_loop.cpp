@@ -184,13 +184,22 @@ void pace_frame(Uint64 *last) {
 }
 }  // namespace
 
+// How long a frame waits for the machine before it answers the window without it.
+constexpr uint32_t FRAME_LOCK_WAIT_MS = 100;
+
 void frame_loop(executor_state *e, const renderer *r) {
   machine_state *m = e->m;
   static display_changes changes;
   bool quit = false;
   Uint64 last_frame = SDL_GetPerformanceCounter();
   while (e->running && !quit) {
-    executor_lock(e);
+    if (!executor_lock_for(e, FRAME_LOCK_WAIT_MS)) {
+      // The executor is held in a service: without the machine there is
+      // nothing to draw, but closing the window must still end the program.
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) quit = quit || ev.type == SDL_QUIT;
+      continue;
+    }
     // Input first, then the page: what the program drew for the keys that
     // came during the last frame shows in this one.
     for (int i = frame.release_count - 1; i >= 0; i--) key_queue_release(m, frame.release_list[i]);

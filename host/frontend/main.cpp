@@ -15,6 +15,7 @@
 #include "host/frontend/overlay.h"
 #include "host/frontend/settings_keeper.h"
 #include "host/frontend/speaker_synth.h"
+#include "host/frontend/termination.h"
 #include "host/frontend/title_feedback.h"
 #include "host/frontend/window.h"
 #include "host/frontend/world_place.h"
@@ -28,6 +29,9 @@
 namespace {
 machine_state g_machine;
 executor_state g_executor;
+
+// How long shutdown waits for the machine before it does without it.
+constexpr uint32_t SHUTDOWN_LOCK_WAIT_MS = 200;
 
 void error_box(const char *title, const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
@@ -117,6 +121,7 @@ int main(int argc, char **argv) {
     case OPTIONS_RUN: break;
   }
 
+  termination_install(&g_executor);
   if (SDL_Init(REQUIRED_SUBSYSTEMS) != 0) {
     SDL_Log("SDL_Init failed! %s", SDL_GetError());
     error_box("Error", "Could not initialize SDL!");
@@ -154,13 +159,20 @@ int main(int argc, char **argv) {
   if (loaded == MACHINE_NO_PROGRAM) loaded = engine_load_from_search_path(m, world.c_str());
   if (loaded != MACHINE_OK) {
     startup_failure_line();
-    std::string text = (loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found. Is your downloaded game package complete?\n\n"
-                                                     : "Requested executable not found. Is your downloaded game "
-                                                       "package complete?\n\n") +
-                       current_directory();
+    const char *title = "Missing executable";
+    std::string text = "Requested executable not found. Is your downloaded game package complete?\n\n";
+    if (loaded == MACHINE_NO_PROGRAM) {
+      title = "KRA.EXE not found";
+      text = "KRA.EXE not found. Is your downloaded game package complete?\n\n";
+    } else if (loaded == MACHINE_BAD_PROGRAM) {
+      // Running it would run whatever memory holds.
+      title = "Damaged executable";
+      text = "The program file is empty or holds no program. Is your downloaded game package complete?\n\n";
+    }
+    text += current_directory();
     if (loaded == MACHINE_NO_PROGRAM)
       for (const std::string &file : engine_search_files()) text += "\n" + file;
-    error_box(loaded == MACHINE_NO_PROGRAM ? "KRA.EXE not found" : "Missing executable", text.substr(0, 1279).c_str());
+    error_box(title, text.substr(0, 1279).c_str());
     SDL_Quit();
     return 1;
   }
@@ -193,23 +205,31 @@ int main(int argc, char **argv) {
     error_box("Error", "Could not spawn KRA thread!");
     return 1;
   }
+  termination_running();
   speaker_synth_build_tables();
   if (audio_is_open()) audio_start(m->dev.speaker, o.note_delay_ms);
   timer_start(e);
   frame_loop(e, r);
 
-  executor_lock(e);
-  wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
-  gif_finish();
-  executor_unlock(e);
+  // The machine is not waited for without end: an executor stuck in a
+  // service keeps it, and then its recordings stay unfinished and its files
+  // are closed by the end of the process.
+  termination_ending();
+  bool owned = executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS);
+  if (owned) {
+    wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
+    gif_finish();
+    executor_unlock(e);
+  }
   executor_stop(e);
   audio_close();
   r->shutdown();
   SDL_StopTextInput();
-  executor_lock(e);  // the executor may still finish its slice
-  if (o.developer_mode) warn_open_files(m);
-  dos_close_all(m);
-  executor_unlock(e);
+  if (owned && executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS)) {  // the executor may still finish its slice
+    if (o.developer_mode) warn_open_files(m);
+    dos_close_all(m);
+    executor_unlock(e);
+  }
   SDL_Quit();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -147,6 +148,39 @@ TEST_F(executor_fixture, ClearingRunningEndsTheThread) {
   executor_stop(&e);  // the program is asleep for a second, or about to be
   thread.join();
   EXPECT_FALSE(e.running);
+}
+
+// A service that never returns holds the machine for good: everything that
+// must end the run from outside still gets through, in bounded time.
+TEST_F(executor_fixture, AStuckServiceHoldsNothingElseUp) {
+  load("SLEEPTICKS.COM", "9");
+  e.running = true;
+  e.machine_lock.lock();  // as the executor does around a service that hangs
+  auto started = std::chrono::steady_clock::now();
+  auto elapsed_ms = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  };
+  EXPECT_FALSE(executor_lock_for(&e, 50));
+  EXPECT_GE(elapsed_ms(), 45);
+  EXPECT_EQ(e.lock_waiters.load(), 0);  // the waiter gave up and says so
+  std::atomic<bool> timer_done{false};
+  uint32_t next = 1;
+  std::thread timer([&] {
+    next = timer_callback(TIMER_FIRST_INTERVAL_MS, &e);
+    timer_done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(timer_done);  // a tick waits while the run goes on
+  started = std::chrono::steady_clock::now();
+  executor_stop(&e);          // closing the window, or SIGTERM
+  timer.join();
+  EXPECT_LT(elapsed_ms(), 500);
+  EXPECT_EQ(next, 0u);        // the timer cancels itself
+  EXPECT_FALSE(e.running);
+  e.machine_lock.unlock();
+  // Once the machine is free again, the limited lock takes it at once.
+  EXPECT_TRUE(executor_lock_for(&e, 1000));
+  executor_unlock(&e);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// SIGTERM and SIGINT always end quon86, and soon. Until the program runs in
+// its window there is nothing to keep (a start-up message box, an -e program
+// running to its end), so they end the process at once with the start-up
+// failure status 1. While it runs they end the run as closing the window
+// does (status 0); should the shutdown not be over by the deadline (a
+// service holding the machine), the process ends then, with status 1.
+//
+// A message box may live in a child process of its own (SDL forks one on
+// X11); ending the process early ends those children too, or the box would
+// stay on the screen without its program.
+#pragma once
+
+struct executor_state;
+
+// Installs the handlers (before the media layer starts, which must not
+// install its own).
+void termination_install(executor_state *e);
+// From here on a signal ends the run instead of the process.
+void termination_running();
+// The run is over and shutdown has begun: a further signal ends the process at once.
+void termination_ending();
