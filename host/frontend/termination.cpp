@@ -15,8 +15,9 @@ namespace {
 
 enum : int { PHASE_STARTING, PHASE_RUNNING, PHASE_ENDING };
 std::atomic<int> g_phase{PHASE_STARTING};
+std::atomic<bool> g_nothing_to_lose{false};
 executor_state *g_executor = nullptr;
-constexpr long END_DEADLINE_MS = 700;
+constexpr long END_DEADLINE_MS = 900;
 
 // Everything below runs in a signal handler: system calls and stack
 // buffers only.
@@ -77,6 +78,7 @@ void kill_children() {
 }
 
 void at_deadline(int) {
+  if (g_nothing_to_lose.load()) end_now(0);
   say("quon86: the shutdown did not finish in time; ending now\n");
   end_now(1);
 }
@@ -108,3 +110,5 @@ void termination_install(executor_state *e) {
 void termination_running() { g_phase = PHASE_RUNNING; }
 
 void termination_ending() { g_phase = PHASE_ENDING; }
+
+void termination_nothing_to_lose() { g_nothing_to_lose = true; }
