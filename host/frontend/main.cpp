@@ -215,14 +215,13 @@ int main(int argc, char **argv) {
   // service keeps it, and then its recordings stay unfinished and its files
   // are closed by the end of the process. (What the program wrote is on
   // disk either way: the DOS files have no buffers of their own.)
-  termination_ending();
   bool owned = executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS);
   if (owned) {
     wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
     gif_finish();
     executor_unlock(e);
-    termination_nothing_to_lose();
   }
+  termination_ending(owned);
   executor_stop(e);
   audio_close();
   r->shutdown();

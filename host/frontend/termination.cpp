@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -16,17 +17,30 @@ namespace {
 enum : int { PHASE_STARTING, PHASE_RUNNING, PHASE_ENDING };
 std::atomic<int> g_phase{PHASE_STARTING};
 std::atomic<bool> g_nothing_to_lose{false};
+std::atomic<bool> g_deadline_armed{false};
 executor_state *g_executor = nullptr;
 constexpr long END_DEADLINE_MS = 900;
 
 // Everything below runs in a signal handler: system calls and stack
 // buffers only.
 
+// Writes to standard error unless that would wait (a pipe nobody reads).
 void say(const char *text) {
   size_t n = 0;
   while (text[n]) n++;
+  pollfd out{STDERR_FILENO, POLLOUT, 0};
+  if (poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) return;
   ssize_t ignored = write(STDERR_FILENO, text, n);
   (void)ignored;
+}
+
+// From the first call on, the process has END_DEADLINE_MS left.
+void arm_deadline() {
+  if (g_deadline_armed.exchange(true)) return;
+  itimerval deadline{};
+  deadline.it_value.tv_sec = END_DEADLINE_MS / 1000;
+  deadline.it_value.tv_usec = (END_DEADLINE_MS % 1000) * 1000;
+  setitimer(ITIMER_REAL, &deadline, nullptr);
 }
 
 // Kills the children of one thread, listed in /proc/self/task/TID/children.
@@ -87,10 +101,7 @@ void on_signal(int) {
   int expected = PHASE_RUNNING;
   if (!g_phase.compare_exchange_strong(expected, PHASE_ENDING)) end_now(1);
   if (g_executor) g_executor->running = false;  // the frame loop and the executor both leave
-  itimerval deadline{};
-  deadline.it_value.tv_sec = END_DEADLINE_MS / 1000;
-  deadline.it_value.tv_usec = (END_DEADLINE_MS % 1000) * 1000;
-  setitimer(ITIMER_REAL, &deadline, nullptr);
+  arm_deadline();
 }
 
 }  // namespace
@@ -109,6 +120,8 @@ void termination_install(executor_state *e) {
 
 void termination_running() { g_phase = PHASE_RUNNING; }
 
-void termination_ending() { g_phase = PHASE_ENDING; }
-
-void termination_nothing_to_lose() { g_nothing_to_lose = true; }
+void termination_ending(bool nothing_to_lose) {
+  g_nothing_to_lose = nothing_to_lose;
+  g_phase = PHASE_ENDING;
+  arm_deadline();
+}

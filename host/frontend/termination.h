@@ -2,9 +2,11 @@
 // its window there is nothing to keep (a start-up message box, an -e program
 // running to its end), so they end the process at once with the start-up
 // failure status 1. While it runs they end the run as closing the window
-// does (status 0); should the shutdown not be over by the deadline, the
-// process ends then: with status 0 when only the teardown was left (the
-// recordings finished), else (a service holding the machine) with status 1.
+// does (status 0). Shutdown has a deadline, from the signal, or else from
+// the moment the recordings are finished: should it not be over by then,
+// the process ends, with status 0 when only the teardown was left, else (a
+// service holding the machine kept the recordings from finishing) with
+// status 1.
 //
 // A message box may live in a child process of its own (SDL forks one on
 // X11); ending the process early ends those children too, or the box would
@@ -18,7 +20,7 @@ struct executor_state;
 void termination_install(executor_state *e);
 // From here on a signal ends the run instead of the process.
 void termination_running();
-// The run is over and shutdown has begun: a further signal ends the process at once.
-void termination_ending();
-// The recordings are finished: nothing is lost if the process ends now.
-void termination_nothing_to_lose();
+// The run is over and the recordings are finished (nothing_to_lose) or
+// could not be: the rest of the shutdown gets its deadline, and a further
+// signal ends the process at once.
+void termination_ending(bool nothing_to_lose);

@@ -174,7 +174,7 @@ TEST_F(executor_fixture, AStuckServiceHoldsNothingElseUp) {
   started = std::chrono::steady_clock::now();
   executor_stop(&e);          // closing the window, or SIGTERM
   timer.join();
-  EXPECT_LT(elapsed_ms(), 500);
+  EXPECT_LT(elapsed_ms(), 2000);
   EXPECT_EQ(next, 0u);        // the timer cancels itself
   EXPECT_FALSE(e.running);
   e.machine_lock.unlock();

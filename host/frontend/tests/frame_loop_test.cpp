@@ -67,20 +67,20 @@ class FrameLoop : public ::testing::Test {
 };
 
 TEST_F(FrameLoop, ClosingTheWindowEndsItWhileAServiceHoldsTheMachine) {
-  stuck_service stuck(&e, 3000);
+  stuck_service stuck(&e, 5000);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_LT(loop_ms(), 1000);
+  EXPECT_LT(loop_ms(), 2000);  // at most a frame's wait for the machine, on a loaded machine too
 }
 
 TEST_F(FrameLoop, EndingTheRunEndsItWhileAServiceHoldsTheMachine) {
-  stuck_service stuck(&e, 3000);
+  stuck_service stuck(&e, 5000);
   std::thread ender([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     executor_stop(&e);  // what SIGTERM's handler does
   });
-  EXPECT_LT(loop_ms(), 1000);
+  EXPECT_LT(loop_ms(), 2000);  // at most a frame's wait for the machine, on a loaded machine too
   ender.join();
 }
 

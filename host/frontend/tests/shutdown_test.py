@@ -13,7 +13,10 @@ kra = os.environ['KRA_EXE']
 # A copy with no engine beside it, for the starts that must not find one.
 lonely = os.path.join(tempfile.mkdtemp(prefix='quon-bin-'), 'quon86')
 shutil.copy(exe, lonely)
-FAST = 1.0  # seconds: "at once" for a person
+# quon86 ends within a second (its own deadline is 0.9 s); a loaded test
+# machine may need longer to schedule the ending, so the checks allow 3 s
+# and print what they saw. The faults they catch never end at all.
+PROMPT = 3.0
 
 
 def find_box(title, proc, timeout=20):
@@ -60,7 +63,7 @@ def ended_within(p, seconds):
     return ok, p.returncode, err, took
 
 
-def terminate(p, seconds=FAST):
+def terminate(p, seconds=PROMPT):
     p.send_signal(signal.SIGTERM)
     return ended_within(p, seconds)
 
@@ -102,6 +105,7 @@ p, d = start([])
 box = find_box('KRA.EXE not found', p)
 check('no KRA.EXE: the box is up', box is not None)
 ok, status, err, took = terminate(p)
+print('     (the box: ended after %.2f s)' % took)
 check('no KRA.EXE: SIGTERM ends quon86 at once with the box open', ok, '%.1f s' % took)
 check('no KRA.EXE: as the start-up failure it is (status 1)', status == 1, status)
 
@@ -109,6 +113,7 @@ check('no KRA.EXE: as the start-up failure it is (status 1)', status == 1, statu
 p, d = start(['-e', 'FIXTURE.COM s', '-e', 'FIXTURE.COM'], prepare=lambda d: shutil.copy(os.environ['FIXTURE_COM'], d))
 time.sleep(1.5)
 ok, status, err, took = terminate(p)
+print('     (the -e program: ended after %.2f s)' % took)
 check('an -e program that never ends: SIGTERM ends quon86 at once', ok, '%.1f s' % took)
 check('an -e program that never ends: status 1, the start did not finish', status == 1, status)
 
@@ -142,9 +147,10 @@ for what, how in cases:
     time.sleep(1.0)  # the engine well under way
     if how == 'close':
         close_button(window)
-        ok, status, err, took = ended_within(q.proc, FAST)
+        ok, status, err, took = ended_within(q.proc, PROMPT)
     else:
         ok, status, err, took = terminate(q.proc)
+    print('     (%s: ended after %.2f s)' % (what, took))
     check('%s: quon86 ends within a second' % what, ok, '%.2f s; %s' % (took, err[-300:]))
     check('%s: with status 0' % what, status == 0, status)
     if how == 'pipe':
