@@ -215,19 +215,23 @@ int main(int argc, char **argv) {
   // service keeps it, and then its recordings stay unfinished and its files
   // are closed by the end of the process. (What the program wrote is on
   // disk either way: the DOS files have no buffers of their own.)
+  const bool window_closed = e->running;  // else the program ended, or a signal ended the run
   bool owned = executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS);
   if (owned) {
     wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
     gif_finish();
     executor_unlock(e);
   }
-  termination_ending(owned);
+  termination_ending(owned, window_closed);
   executor_stop(e);
   audio_close();
   r->shutdown();
   SDL_StopTextInput();
   if (owned && executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS)) {  // the executor may still finish its slice
-    if (o.developer_mode) warn_open_files(m);
+    if (o.developer_mode) {
+      termination_no_deadline();
+      warn_open_files(m);
+    }
     dos_close_all(m);
     executor_unlock(e);
   }

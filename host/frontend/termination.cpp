@@ -18,6 +18,7 @@ enum : int { PHASE_STARTING, PHASE_RUNNING, PHASE_ENDING };
 std::atomic<int> g_phase{PHASE_STARTING};
 std::atomic<bool> g_nothing_to_lose{false};
 std::atomic<bool> g_deadline_armed{false};
+std::atomic<bool> g_signalled{false};
 executor_state *g_executor = nullptr;
 constexpr long END_DEADLINE_MS = 900;
 
@@ -100,6 +101,7 @@ void at_deadline(int) {
 void on_signal(int) {
   int expected = PHASE_RUNNING;
   if (!g_phase.compare_exchange_strong(expected, PHASE_ENDING)) end_now(1);
+  g_signalled = true;
   if (g_executor) g_executor->running = false;  // the frame loop and the executor both leave
   arm_deadline();
 }
@@ -120,8 +122,14 @@ void termination_install(executor_state *e) {
 
 void termination_running() { g_phase = PHASE_RUNNING; }
 
-void termination_ending(bool nothing_to_lose) {
+void termination_ending(bool nothing_to_lose, bool asked) {
   g_nothing_to_lose = nothing_to_lose;
   g_phase = PHASE_ENDING;
-  arm_deadline();
+  if (asked) arm_deadline();
+}
+
+void termination_no_deadline() {
+  if (g_signalled.load()) return;  // a signal's deadline stands
+  itimerval none{};
+  setitimer(ITIMER_REAL, &none, nullptr);
 }
