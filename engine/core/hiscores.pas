@@ -30,7 +30,7 @@ procedure HighScoresBind;
 
 implementation
 
-uses Records, Settings, TextWin, Prompts, Drawing, Hooks, SafeFile, MsgLine;
+uses Records, Settings, TextWin, Prompts, Drawing, Hooks, SafeFile, MsgLine, CfgSyntax;
 
 const
   YouName = '-- You! --';
@@ -59,13 +59,7 @@ var
   f: file;
 begin
   HighScoreFileComplete := False;
-  Assign(f, name);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenForRead(f, name) then
     Exit;
   {$I-}
   HighScoreFileComplete := FileSize(f) = SizeOf(THighScoreTable);
@@ -142,15 +136,7 @@ begin
     {$I-}
     BlockWrite(f, HighScoreTable, 1, put);
     {$I+}
-    ok := (IOResult = 0) and (put = 1);
-    {$I-}
-    Close(f);
-    {$I+}
-    ok := (IOResult = 0) and ok;
-    if ok then
-      ok := SafeCommit(temp, target)
-    else
-      SafeDiscard(temp);
+    ok := SafeFinish(f, (IOResult = 0) and (put = 1), temp, target);
   end;
   HighScoresSave := ok;
 end;

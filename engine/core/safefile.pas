@@ -40,6 +40,10 @@ procedure SafeRecoverFolder(const extension: String; complete: TSafeCheck);
   kept and the temporary file removed) when that fails. }
 function SafeCommit(const tempName, target: String): Boolean;
 procedure SafeDiscard(const tempName: String);
+{ Closes the temporary file `f` (open under `tempName`); then, when every
+  write went through (`written`) and the close did too, it replaces
+  `target`, else it is removed. False when `target` was not replaced. }
+function SafeFinish(var f: file; written: Boolean; const tempName, target: String): Boolean;
 
 implementation
 
@@ -64,10 +68,14 @@ var
   dot: SmallInt;
 begin
   dot := DotAt(target);
-  if dot > 0 then
-    BaseOf := Copy(target, 1, dot - 1)
-  else
-    BaseOf := target;
+  if dot = 0 then
+    dot := Length(target) + 1;
+  BaseOf := Copy(target, 1, dot - 1);
+end;
+
+function ExtensionOf(const target: String): String;
+begin
+  ExtensionOf := Copy(target, Length(BaseOf(target)) + 1, 255);
 end;
 
 { The letter the copies keep of the extension: '$' for a saved game. }
@@ -77,17 +85,6 @@ begin
     MarkOf := '$'
   else
     MarkOf := UpCase(extension[2]);
-end;
-
-function ExtensionOf(const target: String): String;
-var
-  dot: SmallInt;
-begin
-  dot := DotAt(target);
-  if dot > 0 then
-    ExtensionOf := Copy(target, dot, Length(target) - dot + 1)
-  else
-    ExtensionOf := '';
 end;
 
 function TempExtension(const extension: String): String;
@@ -215,6 +212,21 @@ begin
       which SafeRecover finds }
     if hadOld and not Renamed(backup, target) then ;
     SafeDiscard(tempName);
+  end;
+end;
+
+function SafeFinish(var f: file; written: Boolean; const tempName, target: String): Boolean;
+begin
+  {$I-}
+  Close(f);
+  {$I+}
+  written := (IOResult = 0) and written;
+  if written then
+    SafeFinish := SafeCommit(tempName, target)
+  else
+  begin
+    SafeDiscard(tempName);
+    SafeFinish := False;
   end;
 end;
 

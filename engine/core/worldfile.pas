@@ -339,13 +339,7 @@ var
   ok: Boolean;
 begin
   WorldFileComplete := False;
-  Assign(f, name);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenForRead(f, name) then
     Exit;
   ok := ReadExact(f, marker, 2);
   marker := SmallInt(LEtoN(Word(marker)));
@@ -431,17 +425,7 @@ begin
   {$I+}
   ok := IOResult = 0;
   if ok then
-  begin
-    ok := WriteWorld(f, UpperStr(extension) = '.SAV');
-    {$I-}
-    Close(f);
-    {$I+}
-    ok := (IOResult = 0) and ok;
-    if ok then
-      ok := SafeCommit(temp, target)
-    else
-      SafeDiscard(temp);
-  end;
+    ok := SafeFinish(f, WriteWorld(f, UpperStr(extension) = '.SAV'), temp, target);
   BoardOpen(World.Info.CurrentBoard);
   SidebarClearRow(5);
   CallHook(OnSidebarRedraw);

@@ -219,12 +219,6 @@ begin
   Clean('GAME');
 end;
 
-procedure SetEntry(i: SmallInt; const name: String; score: SmallInt);
-begin
-  HighScoreTable[i].Name := name;
-  HighScoreTable[i].Score := score;
-end;
-
 { The list through the same safe save: a full disk leaves the old list and
   says so; a save cut between its renames is found again. }
 procedure TestHighScores;
@@ -236,7 +230,7 @@ begin
   BoardDrawAll;
   World.Info.Name := 'HSS';
   Clean('HSS');
-  SetEntry(1, 'Ann', 50);
+  SetHighScore(1, 'Ann', 50);
   Check(HighScoresSave, 'a list saves');
   old := FileBytes('HSS.HI');
   CheckEq(Length(old), SizeOf(THighScoreTable), 'as one record');
@@ -252,7 +246,7 @@ begin
   { cut between the renames: only the backup and the new copy are left }
   RenameFile('HSS.HI', 'HSS.$HB');
   for i := 1 to 30 do
-    SetEntry(i, '', -1);
+    SetHighScore(i, '', -1);
   HighScoresLoad;
   CheckStr(HighScoreTable[1].Name, 'Ann', 'the list cut short is read from its backup');
   Check(FileBytes('HSS.HI') = old, 'which has its name back');

@@ -128,12 +128,6 @@ begin
   CheckEq(Ord(ScreenText(66 + value + 1, 22, 1)[1]), 31, 'and its marker');
 end;
 
-procedure SetEntry(i: SmallInt; const name: String; score: SmallInt);
-begin
-  HighScoreTable[i].Name := name;
-  HighScoreTable[i].Score := score;
-end;
-
 procedure TestHighScores;
 var
   i: SmallInt;
@@ -143,15 +137,15 @@ begin
   DeleteFile('HSW.HI');
   HighScoresLoad;
   CheckEq(HighScoreTable[1].Score, -1, 'no file: an empty list');
-  SetEntry(1, 'Ann', 50);
-  SetEntry(2, 'Bob', 30);
+  SetHighScore(1, 'Ann', 50);
+  SetHighScore(2, 'Bob', 30);
   FakeKeys := 'Zed'#13;
   HighScoresAdd(30);
   CheckStr(HighScoreTable[2].Name, 'Zed', 'an equal score goes above the old one');
   CheckStr(HighScoreTable[3].Name, 'Bob', 'which moves down');
   CheckEq(Length(FileBytes('HSW.HI')), 1590, 'the list is saved as one 1590-byte record');
   for i := 1 to 30 do
-    SetEntry(i, '', -1);
+    SetHighScore(i, '', -1);
   HighScoresLoad;
   CheckStr(HighScoreTable[1].Name + ' ' + HighScoreTable[2].Name + ' ' + HighScoreTable[3].Name,
     'Ann Zed Bob', 'and read back in order');

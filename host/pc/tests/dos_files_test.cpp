@@ -446,15 +446,7 @@ TEST(DosFiles, DeleteAndRenameReportDosErrors) {
   t.write_file("old.sav", "game");
   t.write_file("other.sav", "other");
   t.make_dir("dir");
-  auto call = [&](uint16_t ax, const std::string &a, const std::string &b) {
-    t.put_string(TEST_DATA_SEG, NAME_OFF, a);
-    t.put_string(TEST_DATA_SEG, NAME2_OFF, b);
-    t->sregs[SREG_DS] = t->sregs[SREG_ES] = TEST_DATA_SEG;
-    t->regs[REG_DX] = NAME_OFF;
-    t->regs[REG_DI] = NAME2_OFF;
-    t.dos(ax);
-    return t.carry() ? int(t.ax()) : 0;
-  };
+  auto call = [&](uint16_t ax, const std::string &a, const std::string &b) { return name_call(t, ax, a, b); };
   EXPECT_EQ(call(0x5600, "OLD.SAV", "OTHER.SAV"), 5);    // the target exists
   EXPECT_EQ(call(0x5600, "NONE.SAV", "NEW.SAV"), 2);
   EXPECT_EQ(call(0x5600, "OLD.SAV", "NODIR\\NEW.SAV"), 3);

@@ -21,6 +21,8 @@ procedure PlacePlayer(x, y: SmallInt);
 { An empty playfield (no ring), the player left at (30, 12). }
 procedure EmptyPlayfield;
 function ElementAt(x, y: SmallInt): Byte;
+{ Entry i of the high-score table. }
+procedure SetHighScore(i: SmallInt; const name: String; score: SmallInt);
 { Writes a text file of the given lines. }
 procedure WriteLines(const name: AnsiString; const lines: array of AnsiString);
 { The keys of an arrow or named key as the keyboard delivers them. }
@@ -32,7 +34,13 @@ function ArrowRight: AnsiString;
 implementation
 
 uses Platform, EngineTest, Elements, Stats, Boards, GameState, GameLoop,
-  TextWin, Settings, Sound, RandomSource;
+  TextWin, Settings, Sound, RandomSource, HiScores;
+
+procedure SetHighScore(i: SmallInt; const name: String; score: SmallInt);
+begin
+  HighScoreTable[i].Name := name;
+  HighScoreTable[i].Score := score;
+end;
 
 procedure GameTestInit;
 begin
