@@ -1,6 +1,7 @@
 // The processor: cpu_step executes one instruction (with its prefixes, and
-// with the interrupt or firmware service due before it) through a single
-// 256-way switch on the opcode byte.
+// with the interrupt or firmware service due before it), cpu_run_slice the
+// executor's slices, through one dispatch on the opcode byte (execute),
+// compiled once for full steps and once for the fast run of a slice.
 #include <cstdio>
 
 #include "host/cpu/alu.h"
@@ -671,7 +672,6 @@ template <class Cursor> [[gnu::noinline]] int run_chain(machine_state *m, unsign
   if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain<machine_cursor>(m, mode, r);
   return r;
 }
-
 
 CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t end, uint32_t joy_end) {
   return int32_t(before - end) >= 0 && (m->joy_pending == 0 || int32_t(before - joy_end) >= 0);

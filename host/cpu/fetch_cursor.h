@@ -1,13 +1,15 @@
 // The instruction stream at CS:IP, read through a cursor. The dispatch is
 // written once over either kind:
 // - machine_cursor keeps IP in the machine record and forms every address
-//   in full (with the 1 MiB wrap): single steps, prefix chains, repeats and
-//   every step that meets an interrupt or a firmware stub;
+//   in full (with the 1 MiB wrap): single steps and their prefix chains,
+//   the repeated instructions, and the slice's full steps, which meet the
+//   interrupts and the firmware stubs;
 // - host_cursor holds a host pointer to the code segment, IP and the
 //   slice's instruction count in registers through the fast run of a
 //   slice, where the record's IP and insn_count are stale: they are stored
 //   back (store) before anything that can see them and read again (load)
-//   after anything that can change them.
+//   after anything that can change them. chained_host_cursor is the same
+//   for the instruction after a prefix in the fast run.
 //
 // A host pointer covers a whole segment only while CS is below F000 (from
 // F000 on, the segment reaches the end of the megabyte; the stubs live in

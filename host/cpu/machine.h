@@ -125,7 +125,8 @@ inline void set_reg8(machine_state *m, int r, uint8_t v) {
 // Ends the fast run of the current slice after the instruction that is
 // running: the next step looks at everything (slice end, pending interrupt,
 // firmware stub). Whatever may change one of those calls it: cpu_raise,
-// the instructions that can set IF, a CS load at or above F000.
+// the instructions that can set IF, port I/O (a game-port measurement
+// moves the slice's end), a CS load at or above F000.
 inline void cpu_end_fast_run(machine_state *m) { m->fast_end = 0; }
 
 // Queues an interrupt (and ends the fast run of a slice, so that it is
@@ -146,7 +147,8 @@ int cpu_step(machine_state *m, int no_interrupts);
 // timer runs (joy_pending != 0), which stretches the slice until the count
 // has reached `joy_end`. Otherwise one cpu_step (interrupts allowed) runs,
 // and any result but STEP_CONTINUE ends the slice with that result. Counts
-// compare modulo 2^32, so a slice may cross the counter's wrap.
+// compare modulo 2^32, so a slice may cross the counter's wrap. (Most
+// steps take a fast path with exactly that effect: host/cpu/cpu_step.cpp.)
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
 
 // The processor's read-only tables (parity, operand decode) are compile-time
