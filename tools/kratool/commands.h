@@ -17,3 +17,8 @@ int command_map(const std::vector<std::string> &args);
 
 // kratool play WORLD.krt [--watch]: builds the world and opens it in quon86.
 int command_play(const std::vector<std::string> &args);
+
+// The author warnings of kratool check on standard error: "PATH:LINE:
+// warning: ..." when the world's text is given, else "PATH: warning: ...".
+struct kra_world;
+void print_author_warnings(const std::string &path, const kra_world &world, const std::string *text);

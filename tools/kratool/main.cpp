@@ -25,14 +25,17 @@ const char USAGE[] =
     "       kratool messages [--markdown]   list the message, sound and key keys of a .CFG file\n"
     "       kratool map WORLD.KRA|WORLD.krt [-o DIR]   a PNG of every board and an overview of how\n"
     "                     they connect (WORLD-boardN.png, WORLD-overview.png; DIR: beside WORLD)\n"
-    "       kratool check FILE.KRA|FILE.SAV...   say what would make the engine refuse a file\n"
+    "       kratool check FILE.KRA|FILE.SAV|FILE.krt...   say what would make the engine refuse a\n"
+    "                     file, and warn of what an author did not mean\n"
     "       kratool play WORLD.krt [--watch]   build the world and open it in quon86; with --watch\n"
     "                     every change rebuilds it and Enter in this terminal reloads it\n"
     "Without -o, build writes next to its input (.KRA, or .SAV for a text with a saved-game\n"
     "section) and dump writes to standard output.  build writes no file that the engine\n"
     "would refuse, unless --allow-refused asks for one (files that test the refusals).\n"
     "check prints each problem as FILE: board N: ... and exits 1 when the engine would\n"
-    "refuse the file.\n";
+    "refuse the file; its warnings (a board without player, a passage without a passage\n"
+    "of its colour at the other end, a label sent that no object has, a board nothing\n"
+    "leads to) go to standard error as FILE:LINE: warning: ... and change no status.\n";
 
 std::string replace_extension(const std::string &path, const char *ext) {
   size_t slash = path.find_last_of('/');
@@ -53,7 +56,7 @@ bool print_problems(const std::string &path, const std::vector<uint8_t> &bytes, 
 int build(const std::string &in, std::string out, bool allow_refused) {
   kra_world world;
   std::string error;
-  if (!world_text_load(in, world, error)) {
+  if (!world_text_load(in, world, error, allow_refused)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -71,19 +74,40 @@ int build(const std::string &in, std::string out, bool allow_refused) {
   return file_write_all(out, bytes, error) ? 0 : (std::fprintf(stderr, "%s\n", error.c_str()), 1);
 }
 
+// The engine's refusals on standard output (exit status 1), then the author
+// warnings on standard error.  A world text is compiled first; its mistakes
+// and warnings name its lines.
 int check(const std::vector<std::string> &paths) {
   int status = 0;
   for (const std::string &path : paths) {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!file_read_all(path, bytes, error)) {
+    std::string error, text;
+    kra_world world;
+    bool is_text = path.size() > 4 && path.compare(path.size() - 4, 4, ".krt") == 0;
+    if (is_text) {
+      std::vector<uint8_t> raw;
+      if (!file_read_all(path, raw, error) || !world_text_parse(std::string(raw.begin(), raw.end()), path, world, error, true) ||
+          !kra_write(world, bytes, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        status = 1;
+        continue;
+      }
+      text.assign(raw.begin(), raw.end());
+    } else if (!file_read_all(path, bytes, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       status = 1;
       continue;
     }
-    std::vector<kra_problem> problems = kra_engine_problems(bytes.data(), bytes.size(), kra_path_is_save(path));
+    bool save = is_text ? world.is_save : kra_path_is_save(path);
+    std::vector<kra_problem> problems = kra_engine_problems(bytes.data(), bytes.size(), save);
     for (const kra_problem &p : problems) std::printf("%s: %s\n", path.c_str(), kra_problem_text(p).c_str());
-    if (!problems.empty()) status = 1;
+    if (!problems.empty()) {
+      status = 1;
+      continue;
+    }
+    std::fflush(stdout);
+    if (is_text || kra_read(bytes.data(), bytes.size(), save, world, error))
+      print_author_warnings(path, world, is_text ? &text : nullptr);
   }
   return std::fflush(stdout) == 0 ? status : 1;
 }

@@ -390,6 +390,18 @@ bool build_stats(parse_context &c, const source_board &src, const std::map<uint3
     }
     b.stats.push_back(std::move(sb.s));
   }
+  if (c.allow_refused) return true;
+  for (size_t i = 0; i < stats.size(); i++) {  // shares the engine would refuse, at their lines
+    long j = -static_cast<long>(b.stats[i].data_len);
+    if (!stats[i].has_shares || j <= 0) continue;
+    long last = static_cast<long>(b.stats.size()) - 1;
+    if (j > last)
+      return c.fail(stats[i].share_line, "shares: there is no stat " + std::to_string(j) + " (this board has stats 0.." +
+                                              std::to_string(last) + ")");
+    if (b.stats[static_cast<size_t>(j)].data_len < 0)
+      return c.fail(stats[i].share_line, "shares: stat " + std::to_string(j) +
+                                              " shares its script itself; share the stat that has it");
+  }
   return true;
 }
 

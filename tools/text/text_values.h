@@ -13,6 +13,7 @@ struct parse_context {
   std::string path;
   std::string dir;  // folder of the text, for script files
   std::vector<std::string> board_names;  // unescaped, by board number
+  bool allow_refused = false;            // let through what the engine would refuse
   std::string error;
 
   bool fail(int line, const std::string &message) {

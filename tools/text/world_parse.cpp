@@ -149,7 +149,8 @@ bool apply_save_entry(parse_context &c, const source_entry &e, kra_save_block &s
 
 }  // namespace
 
-bool world_text_parse(const std::string &text, const std::string &path, kra_world &w, std::string &error) {
+bool world_text_parse(const std::string &text, const std::string &path, kra_world &w, std::string &error,
+                      bool allow_refused) {
   world_source src;
   if (!world_source_read(text, src, error)) {
     error = path + ":" + error;
@@ -157,6 +158,7 @@ bool world_text_parse(const std::string &text, const std::string &path, kra_worl
   }
   parse_context c;
   c.path = path;
+  c.allow_refused = allow_refused;
   size_t slash = path.find_last_of('/');
   c.dir = slash == std::string::npos ? "" : path.substr(0, slash);
   if (src.boards.empty()) {
@@ -199,8 +201,8 @@ bool world_text_parse(const std::string &text, const std::string &path, kra_worl
   return true;
 }
 
-bool world_text_load(const std::string &path, kra_world &out, std::string &error) {
+bool world_text_load(const std::string &path, kra_world &out, std::string &error, bool allow_refused) {
   std::vector<uint8_t> data;
   if (!file_read_all(path, data, error)) return false;
-  return world_text_parse(std::string(data.begin(), data.end()), path, out, error);
+  return world_text_parse(std::string(data.begin(), data.end()), path, out, error, allow_refused);
 }

@@ -12,5 +12,9 @@ std::string world_text_dump(const kra_world &world);
 
 // `path` names the text in messages, gives the default world name (its base
 // name in upper case) and the folder that script files are read from.
-bool world_text_parse(const std::string &text, const std::string &path, kra_world &out, std::string &error);
-bool world_text_load(const std::string &path, kra_world &out, std::string &error);
+// A `shares` that the engine would refuse (a missing stat, or one that shares
+// a script itself) is a mistake at its line, unless `allow_refused` (files
+// that test the engine's refusals are made so).
+bool world_text_parse(const std::string &text, const std::string &path, kra_world &out, std::string &error,
+                      bool allow_refused = false);
+bool world_text_load(const std::string &path, kra_world &out, std::string &error, bool allow_refused = false);

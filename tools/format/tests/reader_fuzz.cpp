@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(out == input, "written bytes differ", "");
     std::string text = world_text_dump(w);
     kra_world parsed;
-    check(world_text_parse(text, "fuzz.krt", parsed, error), "cannot parse its dump", error + "\n" + text);
+    check(world_text_parse(text, "fuzz.krt", parsed, error, true), "cannot parse its dump", error + "\n" + text);
     check(kra_write(parsed, out, error), "cannot write the parsed dump", error);
     check(out == input, "dump and build give other bytes", text);
   }

@@ -183,6 +183,10 @@ def check_row(work, row):
         problems.append(f"{name}: kratool check should pass it: {r.returncode} {r.stdout}")
     if expect == REFUSE and (r.returncode != 1 or r.stdout != f"{kra}: {reason}\n"):
         problems.append(f"{name}: kratool check should say '{reason}': {r.returncode} {r.stdout!r}")
+    # The text itself, checked without building it, gets the same answer.
+    t = subprocess.run([KRATOOL, "check", src], capture_output=True, text=True)
+    if (t.returncode, t.stdout) != (r.returncode, r.stdout.replace(kra, src)):
+        problems.append(f"{name}: kratool check of the text says otherwise: {t.returncode} {t.stdout!r} {t.stderr!r}")
     if expect == LOAD:
         d = subprocess.run([KRATOOL, "dump", kra], capture_output=True, text=True)
         if d.returncode != 0:

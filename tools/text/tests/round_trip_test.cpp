@@ -217,7 +217,8 @@ TEST(TextRoundTrip, DumpThenBuildGivesTheSameBytes) {
     ASSERT_TRUE(kra_read(bytes.data(), bytes.size(), w.is_save, read, error)) << error;
     std::string text = world_text_dump(read);
     kra_world parsed;
-    ASSERT_TRUE(world_text_parse(text, "fixture.krt", parsed, error)) << error << "\n" << text;
+    // Every file the reader takes has a dump that builds again, refused shares included.
+  ASSERT_TRUE(world_text_parse(text, "fixture.krt", parsed, error, true)) << error << "\n" << text;
     std::vector<uint8_t> again;
     ASSERT_TRUE(kra_write(parsed, again, error)) << error;
     EXPECT_EQ(again, bytes) << text;

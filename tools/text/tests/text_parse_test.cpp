@@ -275,6 +275,11 @@ const error_case ERRORS[] = {
     {B + "  'g' = GEM 300\n", "t.krt:2: \"300\" is not a colour (a colour name or a number 0..255)"},
     {B + "  'g' = GEM YELLOW on 20\n", "t.krt:2: \"20\" is not a colour (a colour name or a number 0..15)"},
     {B + "  'w' = WHITETEXT 'ab'\n", "t.krt:2: a text element takes one character: 'c' or a number 0..255"},
+    {B + "  stats = listed\n  stat 30,12\n  stat 5,5\n    shares = 7\n",
+     "t.krt:5: shares: there is no stat 7 (this board has stats 0..1)"},
+    {B + "  stats = listed\n  stat 30,12\n  stat 5,5\n    script <<E\nAB\nE\n  stat 6,5\n    shares = 1\n"
+         "  stat 7,5\n    shares = 6,5\n",
+     "t.krt:11: shares: stat 2 shares its script itself; share the stat that has it"},
 };
 
 TEST(TextErrors, MistakesNameTheFileAndLine) {
