@@ -71,8 +71,8 @@ bool key_script_parse(const std::string &text, const std::string &path, std::vec
       std::string m = w.size() == 2 ? upper(w[1]) : "";
       c.key.shift_state = m == "SHIFT" ? SHIFT_LEFT : m == "CTRL" ? SHIFT_CTRL : m == "ALT" ? SHIFT_ALT : 0;
       if (!c.key.shift_state || tok.has_string) return fail(error, path, line, op + " takes SHIFT, CTRL or ALT");
-    } else if (op == "screen" || op == "png" || op == "expect") {
-      c.op = op == "screen" ? script_op::screen : op == "png" ? script_op::png : script_op::expect;
+    } else if (op == "screen" || op == "png" || op == "gif" || op == "expect") {
+      c.op = op == "screen" ? script_op::screen : op == "png" ? script_op::png : op == "gif" ? script_op::gif : script_op::expect;
       if (w.size() != 2 || tok.has_string || (c.op != script_op::expect && !plain_name(w[1])))
         return fail(error, path, line, op + " takes a file name (letters, digits, - _ .)");
       c.text = w[1];

@@ -7,6 +7,8 @@
 //   hold MOD / release MOD   keep SHIFT, CTRL or ALT down / let it go
 //   screen NAME    write the screen as text to NAME.txt in the output folder
 //   png NAME       write the screen as NAME.png
+//   gif NAME       record the screen from now on as NAME.gif, a frame a tick
+//   gif stop       end the recording (the end of the script ends it too)
 //   expect FILE    the screen must match FILE (a screen text, beside the script)
 //   contains "text"   the screen must show the text somewhere
 //   stop N         the program must end within N timer ticks
@@ -19,14 +21,14 @@
 
 #include "tools/runner/keys.h"
 
-enum class script_op { key, type, wait, hold, release, screen, png, expect, contains, stop, kill };
+enum class script_op { key, type, wait, hold, release, screen, png, gif, expect, contains, stop, kill };
 
 struct script_command {
   script_op op = script_op::wait;
   int line = 0;
   int ticks = 0;        // key, type, wait, stop; kill: instructions
   key_code key{};       // key; hold and release use key.shift_state
-  std::string text;     // type, contains: code page 437 bytes; screen, png, expect: a name
+  std::string text;     // type, contains: code page 437 bytes; screen, png, gif, expect: a name (gif: or "stop")
 };
 
 // Fails with "PATH:LINE: message".

@@ -7,6 +7,8 @@
 
 #include "host/pc/machine_api.h"
 #include "host/frontend/display.h"
+#include "host/record/gif_recorder.h"
+#include "host/record/machine_recording.h"
 #include "host/record/screenshot.h"
 #include "tools/format/world_io.h"
 #include "tools/runner/key_script.h"
@@ -29,6 +31,32 @@ struct run {
   std::string program_output;
   uint8_t held = 0;
   bool told_stopped = false;
+  gif_recorder *gif = nullptr;
+
+  // Blinking characters show steadily: the run's time is virtual.
+  gif_screen gif_view() const {
+    return gif_screen{machine_text_view(m), g_display.display_colours, machine_video(m).blink_enabled, true, 0};
+  }
+  static void gif_tick(machine_state *, void *ctx) {
+    run *r = static_cast<run *>(ctx);
+    if (r->gif) gif_recorder_capture(r->gif, r->gif_view());
+  }
+  void gif_stop() {
+    if (!gif) return;
+    machine_set_tick_hook(m, nullptr, nullptr);
+    gif_recorder_close(gif);
+    gif = nullptr;
+  }
+  bool gif_start(const script_command &c) {
+    gif_stop();
+    if (c.text == "stop") return true;
+    std::string path = (fs::path(o.out_dir) / (c.text + ".gif")).string();
+    int err = 0;
+    gif = gif_recorder_open(path.c_str(), gif_view(), true, &err);
+    if (!gif) return failed(c, path + ": cannot write the recording");
+    machine_set_tick_hook(m, gif_tick, this);
+    return true;
+  }
 
   screen_image screen() const {
     machine_video_state v = machine_video(m);
@@ -109,6 +137,7 @@ struct run {
       case script_op::screen:
         return write_file((fs::path(o.out_dir) / (c.text + ".txt")).string(), screen_text(screen()), c);
       case script_op::png: return png(c);
+      case script_op::gif: return gif_start(c);
       case script_op::expect: return expect(c);
       case script_op::contains:
         if (screen_contains(screen(), c.text)) return true;
@@ -169,6 +198,7 @@ int runner_run(const runner_options &o) {
     }
     for (size_t i = 0; status == RUN_OK && i < commands.size(); i++)
       if (!r.step(commands[i])) status = RUN_FAILED;
+    r.gif_stop();
     machine_set_stdout_hook(m, nullptr, nullptr);
   }
   machine_release(m);

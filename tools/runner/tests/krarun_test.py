@@ -38,6 +38,19 @@ def main():
                               capture_output=True, text=True)
         assert size.stdout == "640 350", size
 
+        # A GIF recording: a frame for each change, decoded by ImageMagick;
+        # its last frame is the screen the PNG of the same moment shows.
+        rec = script(work, "rec.keys", 'wait 3\ngif rec\n3 a\n3 b\nwait 2\npng last\ngif stop\n0 ESC\nstop 10\n')
+        r = run("-o", out, "-x", KEYECHO, WORLD, rec)
+        assert r.returncode == 0, r
+        gif, png = os.path.join(out, "rec.gif"), os.path.join(out, "last.png")
+        frames = subprocess.run(["identify", gif], capture_output=True, text=True).stdout.splitlines()
+        assert len(frames) >= 3, frames  # the first screen and one for each key
+        last = subprocess.run(["convert", gif, "-coalesce", "-delete", "0--2", "-depth", "8", "rgb:-"],
+                              capture_output=True, check=True).stdout
+        shot = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        assert len(last) == 640 * 350 * 3 and last == shot
+
         # The same run again gives the same screen; a screen that differs
         # fails, names the line, and leaves the actual screen beside the output.
         mine = os.path.join(work, "mine")
