@@ -169,6 +169,10 @@ begin
     if Length(e^.Name) > 20 then
       e^.Name := '';
   end;
+  { the player's and the monitor's turns read the keys: a saved game that
+    gave them another behaviour would leave the game or the title deaf }
+  SetRef(SaveBlock^.Elements[EPlayer].TickHandler, EPlayer);
+  SetRef(SaveBlock^.Elements[EMonitor].TickHandler, EMonitor);
   TickCacheRefresh;
 end;
 

@@ -150,12 +150,16 @@ begin
   CheckEmptyWorld('wrong version');
 
   { a handler identifier this engine does not have reads back as the empty
-    behaviour; the others stay as saved }
+    behaviour; the others stay as saved, but for the player's and the
+    monitor's ticks }
   UseFixture('FOREIGN.SAV');
   Check(WorldLoad('FOREIGN', '.SAV'), 'saved game with a foreign handler loads');
   CheckEq(ElementOf(ELion)^.TouchHandler.Id, BehaviourNone, 'unknown behaviour becomes none');
   CheckEq(ElementOf(ETiger)^.TouchHandler.Id, ETiger, 'the tiger keeps its touch behaviour');
   CheckEq(ElementOf(EBoulder)^.TouchHandler.Id, BehaviourPush, 'the boulder keeps the push');
+  { the player's and the monitor's turns read the keys: they keep their own }
+  CheckEq(ElementOf(EPlayer)^.TickHandler.Id, EPlayer, 'the player keeps its tick behaviour');
+  CheckEq(ElementOf(EMonitor)^.TickHandler.Id, EMonitor, 'the monitor keeps its tick behaviour');
 end;
 
 { The toolkit writes a saved game's block from its own copy of the engine's
