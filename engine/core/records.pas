@@ -238,6 +238,7 @@ var
   CellStat: TCellIndex;
   CellStatCount: TCellCount;
 
+{$ifdef STATINDEXCHECK}
 { The lowest stat other than `except` standing at (x, y), by a scan. }
 function ScanStatAt(x, y, except: SmallInt): SmallInt;
 var
@@ -251,31 +252,54 @@ begin
     end;
   ScanStatAt := -1;
 end;
+{$endif}
 
 function OnIndexedCell(x, y: SmallInt): Boolean; inline;
 begin
   OnIndexedCell := (x >= 0) and (x <= BoardWidth + 1) and (y >= 0) and (y <= BoardHeight + 1);
 end;
 
-{ Leaf routines on the hottest path of a tick: their stack use is a few
-  words, and every index they use is checked by hand. }
-{$push}{$S-}{$R-}
-function StatAt(x, y: SmallInt): SmallInt;
-begin
-  if OnIndexedCell(x, y) then
-    StatAt := CellStat[x, y]
-  else
-    StatAt := ScanStatAt(x, y, -1);     { only stats outside the board can be there }
 {$ifdef STATINDEXCHECK}
+{ Test builds: every lookup is checked against a scan of the stats. }
+procedure CheckIndexAt(x, y: SmallInt);
+begin
   if OnIndexedCell(x, y) and (CellStat[x, y] <> ScanStatAt(x, y, -1)) then
   begin
     WriteLn('StatAt(', x, ', ', y, '): the index says ', CellStat[x, y], ', the stats say ',
             ScanStatAt(x, y, -1), ' (a stat was placed without StatSetPosition?)');
     Halt(3);
   end;
+end;
 {$endif}
+
+{ Leaf routines on the hottest path of a tick (they call nothing, not even
+  the scan, which is written out in them): their stack use is a few words,
+  and every index they use is checked by hand. }
+{$push}{$R-}
+{$ifndef STATINDEXCHECK}{$S-}{$endif}
+function StatAt(x, y: SmallInt): SmallInt;
+var
+  i: SmallInt;
+begin
+{$ifdef STATINDEXCHECK}
+  CheckIndexAt(x, y);
+{$endif}
+  if OnIndexedCell(x, y) then
+  begin
+    StatAt := CellStat[x, y];
+    Exit;
+  end;
+  { only stats outside the board's cells can be there }
+  for i := 0 to Board.StatCount do
+    if (Board.Stats[i].X = x) and (Board.Stats[i].Y = y) then
+    begin
+      StatAt := i;
+      Exit;
+    end;
+  StatAt := -1;
 end;
 
+{$S-}
 procedure CellEnter(index, x, y: SmallInt);
 begin
   if not OnIndexedCell(x, y) then
@@ -286,17 +310,24 @@ begin
 end;
 
 procedure CellLeave(index, x, y: SmallInt);
+var
+  i: SmallInt;
 begin
   if not OnIndexedCell(x, y) then
     Exit;
   Dec(CellStatCount[x, y]);
-  if CellStat[x, y] = index then
-  begin
-    if CellStatCount[x, y] = 0 then
-      CellStat[x, y] := -1
-    else
-      CellStat[x, y] := ScanStatAt(x, y, index);
-  end;
+  if CellStat[x, y] <> index then
+    Exit;
+  CellStat[x, y] := -1;
+  if CellStatCount[x, y] = 0 then
+    Exit;
+  { another stat shares the cell: the lowest of the others }
+  for i := 0 to Board.StatCount do
+    if (Board.Stats[i].X = x) and (Board.Stats[i].Y = y) and (i <> index) then
+    begin
+      CellStat[x, y] := i;
+      Exit;
+    end;
 end;
 {$pop}
 

@@ -58,6 +58,31 @@ begin
   ElementBindTick(ELion, nil);
 end;
 
+{ The play loop calls tick behaviours through a per-element cache: it must
+  follow every change of the table's tick handlers, as a saved game that
+  brings its own table makes them. }
+procedure TestTickCache;
+begin
+  EngineTestInit;
+  ElementBindTick(ELion, @FakeLionTick);
+  StatAdd(10, 10, EBear, $06, 3, DefaultTemplate);
+  TickedStat := -1;
+  ElementTick(1);
+  CheckEq(TickedStat, -1, 'the bear has a behaviour of its own, unbound here');
+  SaveBlock^.Elements[EBear].TickHandler.Id := ELion;  { as a saved game's table could have it }
+  ElementTableSanitize;
+  ElementTick(1);
+  CheckEq(TickedStat, 1, 'after a table was read, the bear runs the behaviour it names');
+  Check(ElementTickCache[EBear] = @FakeLionTick, 'and the play loop''s cache says the same');
+  SaveBlock^.Elements[EBear].TickHandler.Id := 9999;
+  ElementTableSanitize;
+  Check(ElementTickCache[EBear] = nil, 'an unknown behaviour is the empty one');
+  ElementTableReset;
+  Check(ElementTickCache[ELion] = @FakeLionTick, 'a reset finds the bound behaviours again');
+  ElementBindTick(ELion, nil);
+  Check(ElementTickCache[ELion] = nil, 'and unbinding empties the cache');
+end;
+
 type
   TDrawCase = record
     Element: Byte;
@@ -350,6 +375,7 @@ end;
 begin
   TestIdRules;
   TestDispatch;
+  TestTickCache;
   TestDraws;
   TestDarkness;
   TestProperties;
