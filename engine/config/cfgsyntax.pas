@@ -211,13 +211,10 @@ begin
   CfgNumber := SmallInt(Word(n and $FFFF));
 end;
 
+{ The words come from the toolkit's table, written out by the build. }
+{$I colourwords.inc}
+
 function ColorFromText(const text: String; stat: SmallInt): SmallInt;
-const
-  Names: array[0..17] of String[8] = ('BLACK', 'DKBLUE', 'DKGREEN', 'DKCYAN',
-    'DKRED', 'DKPURPLE', 'BROWN', 'GRAY', 'DKGRAY', 'BLUE', 'GREEN', 'CYAN',
-    'RED', 'PURPLE', 'YELLOW', 'WHITE', 'GREY', 'DKGREY');
-  Values: array[0..17] of Byte = (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-    13, 14, 15, 7, 8);
 var
   i: SmallInt;
   n: LongInt;
@@ -226,10 +223,10 @@ begin
   ColorFromText := NoColor;
   if text = '' then
     Exit;
-  for i := 0 to 17 do
-    if text = Names[i] then
+  for i := 0 to ColourWordCount - 1 do
+    if text = ColourWords[i] then
     begin
-      ColorFromText := Values[i];
+      ColorFromText := ColourWordValues[i];
       Exit;
     end;
   Val(text, n, code);

@@ -168,6 +168,19 @@ std::string setting_defaults() {
   return t;
 }
 
+std::string colour_words() {
+  std::string t = HEADER;
+  t += "{ The colour words of .CFG values (ColorFromText). }\nconst\n";
+  t += "  ColourWordCount = " + std::to_string(COLOUR_WORD_COUNT) + ";\n";
+  t += "  ColourWords: array[0..ColourWordCount - 1] of String[8] = (";
+  for (int i = 0; i < COLOUR_WORD_COUNT; i++)
+    t += std::string(i % 6 == 0 ? "\n    " : " ") + pascal_literal(colour_word(i)) + (i + 1 < COLOUR_WORD_COUNT ? "," : ");\n");
+  t += "  ColourWordValues: array[0..ColourWordCount - 1] of Byte = (";
+  for (int i = 0; i < COLOUR_WORD_COUNT; i++)
+    t += std::to_string(colour_word_value(i)) + (i + 1 < COLOUR_WORD_COUNT ? ", " : ");\n");
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -180,6 +193,7 @@ int main(int argc, char **argv) {
             write_file(dir + "/messageids.inc", message_ids()) &&
             write_file(dir + "/messagedefaults.inc", message_defaults()) &&
             write_file(dir + "/settingids.inc", setting_ids()) &&
-            write_file(dir + "/settingdefaults.inc", setting_defaults());
+            write_file(dir + "/settingdefaults.inc", setting_defaults()) &&
+            write_file(dir + "/colourwords.inc", colour_words());
   return ok ? 0 : 1;
 }

@@ -139,7 +139,15 @@ const uint8_t PALETTE[KRA_PALETTE_ENTRIES] = {
     21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
 };
 
+const char *const COLOUR_WORDS[COLOUR_WORD_COUNT] = {
+    "BLACK", "DKBLUE", "DKGREEN", "DKCYAN", "DKRED", "DKPURPLE", "BROWN", "GRAY", "DKGRAY",
+    "BLUE",  "GREEN",  "CYAN",    "RED",    "PURPLE", "YELLOW",  "WHITE", "GREY", "DKGREY"};
+
 }  // namespace
+
+const char *colour_word(int i) { return i >= 0 && i < COLOUR_WORD_COUNT ? COLOUR_WORDS[i] : nullptr; }
+
+int colour_word_value(int i) { return i < 16 ? i : i == 16 ? 7 : 8; }
 
 const char *message_key(int index) {
   return index >= 1 && index <= KRA_MESSAGE_COUNT ? MESSAGES[index - 1].key : nullptr;

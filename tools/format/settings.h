@@ -21,7 +21,13 @@ int config_by_key(const std::string &key);  // or −1
 const char *config_meaning(int id);         // what a setting does, for authors; nullptr without a key
 int16_t config_default(int id);           // 1..72
 
-int16_t palette_default(int entry);  // 0..47: colour entry/3, component entry%3
+int16_t palette_default(int entry);
+
+// The colour words of .CFG values and of the text form: BLACK 0 … WHITE 15,
+// then the spellings GREY 7 and DKGREY 8.  The first 16 name colours 0..15.
+constexpr int COLOUR_WORD_COUNT = 18;
+const char *colour_word(int i);  // 0..17
+int colour_word_value(int i);  // 0..47: colour entry/3, component entry%3
 
 // A saved-game block as a freshly started engine would hold it.
 kra_save_block save_block_default();

@@ -147,11 +147,12 @@ typed read_key(bool &stdin_open) {
 
 // Runs until quon86 ends (its status is the result), a signal stops it, or,
 // when watching, q is typed.
-int run(session &s, bool watching) {
+// `seen` is what the files were before the first build, so that a change
+// made while quon86 starts is not missed.
+int run(session &s, bool watching, std::map<fs::path, fs::file_time_type> seen) {
   if (watching)
     std::fprintf(stderr, "kratool: watching %s: each change rebuilds the world; Enter here reloads it in quon86, "
                  "q and Enter ends\n", s.text.string().c_str());
-  auto seen = watched(s);
   bool stdin_open = watching;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -199,7 +200,8 @@ int command_play(const std::vector<std::string> &args) {
   s.folder = dir;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, on_stop_signal);
   int status = 1;
-  if (build(s) && start(s)) status = run(s, watching);
+  auto seen = watched(s);
+  if (build(s) && start(s)) status = run(s, watching, seen);
   std::error_code ec;
   fs::remove_all(s.folder, ec);
   return status;

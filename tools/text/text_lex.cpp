@@ -4,12 +4,9 @@
 #include <cstdlib>
 
 #include "tools/format/cp437.h"
+#include "tools/format/settings.h"
 
 namespace {
-
-const char *const COLOUR_NAMES[16] = {"BLACK", "DKBLUE", "DKGREEN", "DKCYAN", "DKRED", "DKPURPLE",
-                                      "BROWN", "GRAY",  "DKGRAY",  "BLUE",   "GREEN", "CYAN",
-                                      "RED",   "PURPLE", "YELLOW", "WHITE"};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -106,14 +103,12 @@ bool parse_number(const std::string &word, long &value) {
   return true;
 }
 
-const char *colour_name(int colour) { return colour >= 0 && colour < 16 ? COLOUR_NAMES[colour] : nullptr; }
+const char *colour_name(int colour) { return colour >= 0 && colour < 16 ? colour_word(colour) : nullptr; }
 
 int colour_by_name(const std::string &word) {
   std::string w = upper(word);
-  if (w == "GREY") return 7;
-  if (w == "DKGREY") return 8;
-  for (int i = 0; i < 16; i++)
-    if (w == COLOUR_NAMES[i]) return i;
+  for (int i = 0; i < COLOUR_WORD_COUNT; i++)
+    if (w == colour_word(i)) return colour_word_value(i);
   return -1;
 }
 
@@ -151,8 +146,8 @@ bool parse_colour(const std::vector<std::string> &words, size_t &pos, int &colou
 }
 
 std::string format_colour(int colour) {
-  std::string s = COLOUR_NAMES[colour & 15];
-  if (colour >> 4) s += std::string(" on ") + COLOUR_NAMES[colour >> 4];
+  std::string s = colour_word(colour & 15);
+  if (colour >> 4) s += std::string(" on ") + colour_word(colour >> 4);
   return s;
 }
 

@@ -38,6 +38,7 @@ def play(work, name, blocks):
     kinds = [k for k, _, _ in blocks]
     assert kinds.count("krt") == 1 and kinds.count("keys") == 1, f"example {name}: one krt and one keys block"
     stem = name.upper()
+    assert len(stem) <= 8, f"example {name}: the engine's DOS names have at most 8 characters"
     extra, keys, quick = [], None, True
     for kind, options, body in blocks:
         if kind == "krt":
