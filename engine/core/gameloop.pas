@@ -25,7 +25,7 @@ uses Records, Elements, Boards, WorldFile, Stats, Drawing, Settings, Overrides,
   IniFile, Sound, Input, TextVideo, SideRows, Startup, Hooks, GameState, Theme,
   Sidebar, MsgLine, Prompts, HiScores, TextWin, FileSel, License, StartCfg,
   Transitions, Cues, Movement, Items, Player, Projectiles, Creatures, Centipede,
-  ScriptExec, Cheats;
+  ScriptExec, ScriptExtensions, Cheats;
 
 procedure GameWorldCleared;
 begin
@@ -52,6 +52,7 @@ begin
   CentipedeBind;
   ScriptBind;
   CheatsBind;
+  ExtensionsBind;
   OnMessageShow := @MessageShow;
   OnMessageLineRedraw := @MessageLineRedraw;
   OnGamePause := @GamePause;
@@ -399,6 +400,10 @@ begin
             else
               start := WorldReload;
             ReturnBoard := World.Info.CurrentBoard;
+            { a title script's STARTGAME may name the board to start on }
+            if start and StartGameRequested and (StartGameBoard >= 0) then
+              ReturnBoard := StartGameBoard;
+            StartGameBoard := -1;
             if start then
             begin
               BoardChange(ReturnBoard);

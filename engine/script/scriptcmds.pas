@@ -28,6 +28,8 @@ function MoveTo(dx, dy: SmallInt): Boolean;
 { Runs the commands of a "#" line from the current position. }
 procedure CommandLineRun;
 procedure CommandsBind;
+{ Runs a script function (RUN f) and gives its result. }
+function FunctionCall(const f: String): SmallInt;
 
 implementation
 
@@ -585,11 +587,22 @@ var
   ref: TVarRef;
   name: TScriptWord;
   n: SmallInt;
+  text: String;
 begin
   CmdSet := CmdLineDone;
   ReadWord;
   name := Run.Word;
-  if IniPresent and VariableLookup(name, ref) then
+  if IniPresent and VariableLookup(name, ref) and (ref.Kind = VarMessage) then
+  begin
+    text := ReadRestOfLine;
+    while (text <> '') and (text[1] = ' ') do
+      Delete(text, 1, 1);
+    if text <> '' then
+      MessageSet(ref.Id, text);
+    CallHook(OnSidebarRedraw);
+    CmdSet := CmdJumped;          { the line was read to its end }
+  end
+  else if IniPresent and VariableLookup(name, ref) then
   begin
     n := OptionalValue;
     if n = NoValue then
@@ -608,7 +621,12 @@ var
   ref: TVarRef;
 begin
   ReadWord;
-  if IniPresent and VariableLookup(Run.Word, ref) then
+  if IniPresent and VariableLookup(Run.Word, ref) and (ref.Kind = VarMessage) then
+  begin
+    MessageSet(ref.Id, '');       { empty, and marked as removed }
+    CallHook(OnSidebarRedraw);    { a removed key's hint goes }
+  end
+  else if IniPresent and VariableLookup(Run.Word, ref) then
   begin
     VariableWrite(ref, 0);
     SidebarRefresh;
@@ -620,19 +638,17 @@ end;
 
 { --- script functions --- }
 
-{ RUN f: a label ":name" of the object's own program, or the file f.OBJ,
-  run to its end with the object's own position kept. }
-function CmdRun: TCmdResult;
+{ Runs the function f: a label ":name" of the object's own program, or the
+  file f.OBJ, run to its end with the object's own position kept; its
+  result (END's value), -1 when it gave none. }
+function FunctionCall(const f: String): SmallInt;
 var
-  f: TScriptWord;
   me, keptPos, keptLen, i: SmallInt;
   keptElse: Byte;
   keptData: Pointer;
   shared: Boolean;
 begin
-  CmdRun := CmdLineDone;
-  ReadWord;
-  f := Run.Word;
+  FunctionCall := -1;
   me := RefIndex;
   if (me < 1) or (f = '') or not Assigned(RunNested) then
     Exit;
@@ -691,6 +707,15 @@ begin
   end;
   RefPop;
   SidebarRefresh;
+  FunctionCall := FunctionResult;
+end;
+
+{ RUN f: the function's result is dropped. }
+function CmdRun: TCmdResult;
+begin
+  ReadWord;
+  FunctionCall(Run.Word);
+  CmdRun := CmdLineDone;
 end;
 
 { --- the line --- }

@@ -18,6 +18,9 @@ type
 
 var
   OnTouchInspect: TTouchInspectHook;
+  { Called when a run (not a function's) has ended: a board change asked
+    for during the run takes place here. }
+  OnRunEnd: procedure;
 
 { Installs the interpreter on the core's hooks and the OBJECT element. }
 procedure ScriptBind;
@@ -146,6 +149,8 @@ begin
   until not again;
   if Run.Die and not Run.InFunction then
     ObjectDie;
+  if (title <> FunctionTitle) and Assigned(OnRunEnd) then
+    OnRunEnd;
   RefPop;
   Run := kept;
 end;

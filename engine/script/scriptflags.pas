@@ -56,12 +56,21 @@ begin
   BitFlagNumber := 0;
   if name = '' then
     Exit;
-  for k := 1 to BitFlagCount do
-    if BitFlagName(k) = name then
-    begin
-      BitFlagNumber := k;
-      Exit;
-    end;
+  if FlagNames <> nil then
+    for k := 1 to FirstHideLineFlag - 1 do
+      if FlagNames^[k] = name then
+      begin
+        BitFlagNumber := k;
+        Exit;
+      end;
+  { HIDELINE3..HIDELINE24, without building the 22 names }
+  if (Length(name) >= 9) and (Length(name) <= 10) and (Copy(name, 1, 8) = 'HIDELINE') then
+    for k := FirstHideLineFlag to BitFlagCount do
+      if BitFlagName(k) = name then
+      begin
+        BitFlagNumber := k;
+        Exit;
+      end;
 end;
 
 function BitFlagTest(k: SmallInt): Boolean;

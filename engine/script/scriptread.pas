@@ -15,7 +15,10 @@ uses Records;
 
 const
   WordMax = 20;
-  RefDepth = 4;
+  { A run takes two entries (the object's tick and its run) and so does
+    each script function it calls: room for four functions inside one
+    another. }
+  RefDepth = 10;
   FunctionTitle = '%%Function';
 
 type

@@ -8,16 +8,32 @@ unit ScriptVars;
 
 interface
 
+const
+  { Variable kinds: a word at Place (nil: read-only); the others are
+    written through OnVariableWrite. }
+  VarWord = 0;
+  VarByte = 1;
+  VarSpeed = 2;
+  VarProperty = 3;
+  VarMessage = 4;
+
 type
   TVarRef = record
+    Kind: Byte;
     Place: ^SmallInt;       { nil: read-only }
+    BytePlace: ^Byte;       { VarByte }
+    Id: SmallInt;           { VarProperty: the element; VarMessage: the message }
+    Key: String[20];        { VarProperty: the property }
+    Marks: Byte;            { what a write must have redrawn }
     Value: SmallInt;        { the value at lookup }
   end;
 
   TVariableHook = function(const name: String; var ref: TVarRef): Boolean;
+  TVariableWriteHook = function(const ref: TVarRef; value: SmallInt): Boolean;
 
 var
   OnVariableLookup: TVariableHook;
+  OnVariableWrite: TVariableWriteHook;
 
 function VariableLookup(const name: String; var ref: TVarRef): Boolean;
 { False when the variable cannot be written. }
@@ -36,7 +52,9 @@ var
   i: SmallInt;
 begin
   VariableLookup := True;
+  ref.Kind := VarWord;
   ref.Place := nil;
+  ref.Marks := 0;
   if Assigned(OnVariableLookup) and OnVariableLookup(name, ref) then
     Exit;
   if name = 'HEALTH' then ref.Place := @World.Info.Health
@@ -57,6 +75,11 @@ end;
 
 function VariableWrite(const ref: TVarRef; value: SmallInt): Boolean;
 begin
+  if ((ref.Kind <> VarWord) or (ref.Marks <> 0)) and Assigned(OnVariableWrite) then
+  begin
+    VariableWrite := OnVariableWrite(ref, value);
+    Exit;
+  end;
   VariableWrite := ref.Place <> nil;
   if ref.Place <> nil then
     ref.Place^ := value;
