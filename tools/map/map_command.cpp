@@ -30,6 +30,7 @@ constexpr uint8_t EDGE_LINE = 7, PASSAGE_LINE = 14, LABEL = 15;
 
 struct look {
   uint32_t colours[16];
+  std::array<kra_element_def, KRA_ELEMENT_COUNT> elements;  // the table in force
   std::vector<uint8_t> world_font;  // empty: the built-in font
   fs::path folder;
 };
@@ -51,6 +52,9 @@ std::vector<uint8_t> read_prefix(const fs::path &path, size_t count) {
   return data;
 }
 
+void apply_cfg(const fs::path &folder, const std::string &world, int16_t palette[KRA_PALETTE_ENTRIES],
+               std::array<kra_element_def, KRA_ELEMENT_COUNT> &elements);
+
 // The palette the engine sets: the defaults (or a saved game's own), with a
 // .PAL file's first 48 bytes over them, each 0..63 component widened as the
 // video BIOS widens it.
@@ -58,6 +62,7 @@ void load_palette(const kra_world &w, look &l) {
   int16_t entries[KRA_PALETTE_ENTRIES];
   for (int i = 0; i < KRA_PALETTE_ENTRIES; i++)
     entries[i] = w.is_save ? w.save.palette[static_cast<size_t>(i)] : palette_default(i);
+  if (!w.is_save) apply_cfg(l.folder, w.info.name.text(), entries, l.elements);
   if (!w.is_save)
     if (auto pal = find_file(l.folder, w.info.name.text() + ".PAL")) {
       std::vector<uint8_t> bytes = read_prefix(*pal, KRA_PALETTE_ENTRIES);
@@ -71,6 +76,79 @@ void load_palette(const kra_world &w, look &l) {
       rgb |= static_cast<uint32_t>(v * 255 / 63) << (16 - 8 * k);
     }
     l.colours[c] = rgb;
+  }
+}
+
+// What a world's .CFG file changes in the look of its boards, read as the
+// engine reads it: palette lines into the base palette, and the CHAR, FG
+// and BG of element keys.
+int cfg_colour_or_number(const std::string &value) {
+  int c = colour_by_name(value);
+  if (c >= 0) return c;
+  // Otherwise a whole number, or 0 when it is none (the engine's Val).
+  char *end = nullptr;
+  long v = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+  if (!end || *end) v = 0;
+  return static_cast<int16_t>(v & 0xFFFF);
+}
+
+void apply_cfg(const fs::path &folder, const std::string &world, int16_t palette[KRA_PALETTE_ENTRIES],
+               std::array<kra_element_def, KRA_ELEMENT_COUNT> &elements) {
+  auto cfg = find_file(folder, world + ".CFG");
+  std::vector<uint8_t> data;
+  std::string error;
+  if (!cfg || !file_read_all(cfg->string(), data, error)) return;
+  int empties = 0;
+  for (const std::string &raw : split_lines(std::string(data.begin(), data.end()))) {
+    std::string line = raw.substr(0, 255);
+    if (line.empty()) {
+      if (++empties >= 65) return;
+      continue;
+    }
+    if (line[0] == '#') continue;
+    std::string key, value;
+    size_t eq = line.find('=');
+    for (size_t i = 0; i < line.size() && i < eq; i++) {
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+      if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.') && key.size() < 20) key += c;
+    }
+    for (size_t i = eq == std::string::npos ? line.size() : eq + 1; i < line.size(); i++) {
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+      if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') value += c;
+    }
+    if (key.compare(0, 4, "PAL.") == 0) {
+      std::string word = key.substr(4);
+      int start = word == "LOAD" ? 0 : cfg_colour_or_number(word);
+      if (start < 0 || start > 15 || eq == std::string::npos) continue;
+      int entry = start * 3;
+      long n = 0;
+      bool in_number = false;
+      for (size_t i = eq; i <= line.size(); i++) {
+        if (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+          if (n < 10000) n = n * 10 + (line[i] - '0');
+          in_number = true;
+        } else if (in_number) {
+          if (entry < KRA_PALETTE_ENTRIES) palette[entry] = static_cast<int16_t>(n);
+          entry++, n = 0, in_number = false;
+        }
+      }
+      continue;
+    }
+    for (int id = 0; id < KRA_ELEMENT_COUNT; id++) {
+      std::string prefix = std::string(element_name(id)) + ".";
+      if (key.compare(0, prefix.size(), prefix) != 0 || key.size() == prefix.size() || value.empty()) continue;
+      std::string property = key.substr(prefix.size());
+      kra_element_def &e = elements[static_cast<size_t>(id)];
+      int n = cfg_colour_or_number(value);
+      if (property == "CHAR") {
+        if (e.character == 32 && e.has_draw) e.has_draw = 0, e.draw_handler = 0;
+        e.character = static_cast<uint8_t>(n & 255);
+      } else if (property == "FG") {
+        e.color = static_cast<uint8_t>((n + 16 * (e.color / 16)) & 255);
+      } else if (property == "BG") {
+        e.color = static_cast<uint8_t>(((e.color & 15) + 16 * n) & 255);
+      }
+    }
   }
 }
 
@@ -111,7 +189,7 @@ struct picture {
 };
 
 picture board_picture_of(const kra_world &w, const kra_board &b, const look &l) {
-  board_picture cells = board_cells(w, b, element_table_of(w));
+  board_picture cells = board_cells(w, b, l.elements);
   std::vector<uint8_t> font = board_font(l, b);
   text_view v{nullptr, KRA_WIDTH, font.data(), 8, GLYPH_ROWS};
   picture p(KRA_WIDTH * 8, KRA_HEIGHT * GLYPH_ROWS);
@@ -194,7 +272,7 @@ void draw_text(picture &p, int x, int y, const std::string &bytes, uint8_t colou
   }
 }
 
-picture overview(const kra_world &w) {
+picture overview(const kra_world &w, const look &l) {
   layout lay = lay_out(w);
   const int pitch_x = TILE_W + GAP_X, pitch_y = TILE_H + LABEL_H + GAP_Y;
   picture p(lay.columns * pitch_x + GAP_X, lay.rows * pitch_y + GAP_Y);
@@ -227,7 +305,7 @@ picture overview(const kra_world &w) {
   for (auto &[from, to] : passages) draw_line(p, from.first, from.second, to.first, to.second, PASSAGE_LINE);
   for (size_t b = 0; b < w.boards.size(); b++) {
     auto [ox, oy] = origin(b);
-    board_picture cells = board_cells(w, w.boards[b], element_table_of(w));
+    board_picture cells = board_cells(w, w.boards[b], l.elements);
     for (int i = 0; i < KRA_CELLS; i++) {
       const board_cell &c = cells[static_cast<size_t>(i)];
       bool blank = c.character == 0 || c.character == ' ' || c.character == 255;
@@ -263,6 +341,7 @@ int command_map(const std::vector<std::string> &args) {
   }
   look l;
   l.folder = fs::path(in).parent_path();
+  l.elements = element_table_of(w);
   load_palette(w, l);
   l.world_font = charset(l.folder, w.info.name.text());
   fs::path out = args.size() == 3 ? fs::path(args[2]) : l.folder;
@@ -277,7 +356,7 @@ int command_map(const std::vector<std::string> &args) {
     }
   }
   fs::path file = out / (stem + "-overview.png");
-  if (!overview(w).write(file, l)) {
+  if (!overview(w, l).write(file, l)) {
     std::fprintf(stderr, "kratool: cannot write %s\n", file.string().c_str());
     return 1;
   }

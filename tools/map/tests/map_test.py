@@ -67,15 +67,19 @@ def engine_and_map(work, world, extra=()):
 
 
 def own_look(work):
-    """A palette with every colour moved and a font of our own (each glyph
-    a pattern of its code), as the world's MAPDRAW.PAL and MAPDRAW.CHR."""
+    """A palette with every colour moved, a font of our own (each glyph a
+    pattern of its code) and element looks changed, as the world's
+    MAPDRAW.PAL, MAPDRAW.CHR and MAPDRAW.CFG."""
     pal = os.path.join(work, "MAPDRAW.PAL")
     with open(pal, "wb") as f:
         f.write(bytes((c * 7 + k * 13) % 64 for c in range(16) for k in range(3)))
     chr_ = os.path.join(work, "MAPDRAW.CHR")
     with open(chr_, "wb") as f:
         f.write(bytes(((code * 37) ^ (row * 0x11) ^ (code >> 3)) & 0xFF for code in range(256) for row in range(14)))
-    return [pal, chr_]
+    cfg = os.path.join(work, "MAPDRAW.CFG")
+    with open(cfg, "w") as f:
+        f.write("PAL.YELLOW = 63,40,0\nGEM.CHAR = 3\nOBJECT.CHAR = 1\nKEY.FG = 4\nforest.bg = dkred\n")
+    return [pal, chr_, cfg]
 
 
 def main():
@@ -84,8 +88,13 @@ def main():
         world = os.path.join(work, "MAPDRAW.KRA")
         run(KRATOOL, "build", KRT, "-o", world)
         compare(*engine_and_map(work, world))
-        # The world's own palette and character set, beside the world.
-        compare(*engine_and_map(work, world, own_look(work)))
+        # The world's own palette, character set and element looks, beside
+        # the world; then the .CFG file alone, whose palette line shows now.
+        files = own_look(work)
+        compare(*engine_and_map(work, world, files))
+        for f in files[:2]:
+            os.remove(f)
+        compare(*engine_and_map(work, world, files[2:]))
 
         # The demo world: a picture per board and an overview with the
         # lines of its edges (grey) and passages (yellow).
