@@ -9,7 +9,7 @@
 
 #include "host/cpu/cpu_tables.h"
 #include "host/cpu/machine.h"
-#include "host/cpu/operand_pair.h"
+#include "host/cpu/cpu_inline.h"
 
 constexpr uint16_t FLAGS_SZP = FLAG_SF | FLAG_ZF | FLAG_PF;
 constexpr uint16_t FLAGS_ARITH = FLAGS_SZP | FLAG_CF | FLAG_AF | FLAG_OF;

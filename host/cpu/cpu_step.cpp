@@ -129,8 +129,8 @@ template <int Op, bool Word, bool ToReg, class Cursor> CPU_INLINE void alu_modrm
 
 // The accumulator forms 4 and 5: AL,imm8 or AX,imm16.
 template <int Op, bool Word, class Cursor> CPU_INLINE void alu_accumulator(machine_state *m, Cursor &c) {
-  operand_pair p = cpu_decode_alu(c, Word ? 5 : 4);
-  uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), p.imm);
+  uint16_t imm = Word ? c.fetch16() : c.fetch8();
+  uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), imm);
   if (Op != ALU_CMP) reg_write<Word>(m, REG_AX, r);
 }
 
@@ -232,11 +232,19 @@ template <class Cursor, class Rm> CPU_INLINE void group5(machine_state *m, Curso
   }
 }
 
-CPU_INLINE void load_far_pointer(machine_state *m, operand_pair p, int sreg) {
-  uint32_t at = cpu_operand_linear(m, p.disp, p.src);
+// LES and LDS.
+template <class Rm> CPU_INLINE void load_far_pointer(machine_state *m, Rm rm, uint8_t reg, int sreg) {
+  uint32_t at = far_pointer_linear(m, rm);
   uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
-  cpu_write_operand(m, p, p.dst, off);
+  m->regs[reg] = off;
   m->sregs[sreg] = seg;
+}
+
+// The segment register a reg field names (8C, 8E): 0-3 ES, CS, SS, DS, 6
+// and 7 ES and CS again; 4 and 5 name none (reads give 0).
+CPU_INLINE unsigned sreg_of(uint8_t reg) { return reg % 6u; }
+CPU_INLINE uint16_t sreg_read(const machine_state *m, uint8_t reg) {
+  return sreg_of(reg) < 4 ? m->sregs[sreg_of(reg)] : 0;
 }
 
 template <class Cursor> CPU_INLINE uint32_t moffs_linear(machine_state *m, Cursor &c) {
@@ -431,24 +439,26 @@ dispatch:
     OPCODE(0x89): mov_modrm<true, false>(m, c); NEXT;
     OPCODE(0x8A): mov_modrm<false, true>(m, c); NEXT;
     OPCODE(0x8B): mov_modrm<true, true>(m, c); NEXT;
-    OPCODE(0x8C): {
-      operand_pair p = cpu_decode_modrm(c, VARIANT_SREG | VARIANT_WORD);
-      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
+    OPCODE(0x8C):
+      with_modrm<true>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA { rm.write(sreg_read(m, reg)); });
       NEXT;
-    }
     OPCODE(0x8D): {
-      operand_pair p = cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD);
-      cpu_write_operand(m, p, p.dst, cpu_effective_address(m, p.disp, p.src));
+      uint8_t modrm = c.fetch8();  // a register operand has no address: LEA gives 0
+      regs[modrm_reg(modrm)] = modrm >= 0xC0 ? 0 : modrm_address(m, c, modrm).offset;
       NEXT;
     }
     OPCODE(0x8E): {
-      operand_pair p = cpu_decode_modrm(c, VARIANT_SREG | VARIANT_TO_REG | VARIANT_WORD);
-      if (p.dst == int(OPND_SREG) + int(SREG_CS)) {
+      unsigned s = 0;
+      uint16_t v = with_modrm<true>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
+        s = sreg_of(reg);
+        return rm.read();
+      });
+      if (s == SREG_CS) {
         cpu_diag("Tried writing to CS segment!");
         LEAVE(STEP_STOP);
       }
-      cpu_write_operand(m, p, p.dst, cpu_read_operand(m, p, p.src));
-      if (p.dst == int(OPND_SREG) + int(SREG_SS)) {
+      if (s < 4) sregs[s] = v;
+      if (s == SREG_SS) {
         // The stack pointer load that follows runs in the same step; the
         // override belonged to this instruction only.
         m->seg_override = 0;
@@ -456,12 +466,7 @@ dispatch:
       }
       NEXT;
     }
-    OPCODE(0x8F): {
-      operand_pair p = cpu_decode_modrm(c, VARIANT_WORD);
-      uint16_t v = cpu_pop(m);
-      cpu_write_operand(m, p, p.dst, v);
-      NEXT;
-    }
+    OPCODE(0x8F): with_modrm<true>(m, c, [&](auto rm, uint8_t) CPU_INLINE_LAMBDA { rm.write(cpu_pop(m)); }); NEXT;
     OPCODE(0x90): NEXT;
     OPCODE(0x91): OPCODE(0x92): OPCODE(0x93): OPCODE(0x94): OPCODE(0x95): OPCODE(0x96): OPCODE(0x97): {
       uint16_t v = regs[op & 7];
@@ -512,8 +517,12 @@ dispatch:
       NEXT;
     }
     OPCODE(0xC3): ip = cpu_pop(m); NEXT;
-    OPCODE(0xC4): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_ES); NEXT;
-    OPCODE(0xC5): load_far_pointer(m, cpu_decode_modrm(c, VARIANT_TO_REG | VARIANT_WORD), SREG_DS); NEXT;
+    OPCODE(0xC4):
+      with_modrm<true>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA { load_far_pointer(m, rm, reg, SREG_ES); });
+      NEXT;
+    OPCODE(0xC5):
+      with_modrm<true>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA { load_far_pointer(m, rm, reg, SREG_DS); });
+      NEXT;
     OPCODE(0xC6): {
       with_modrm<false>(m, c, [&](auto rm, uint8_t) CPU_INLINE_LAMBDA { rm.write(c.fetch8()); });
       NEXT;
@@ -562,7 +571,8 @@ dispatch:
       NEXT;
     }
     OPCODE(0xD8): OPCODE(0xD9): OPCODE(0xDA): OPCODE(0xDB): OPCODE(0xDC): OPCODE(0xDD): OPCODE(0xDE): OPCODE(0xDF):
-      cpu_decode_modrm(c, 0);  // no coprocessor: the operand is consumed, nothing else
+      // No coprocessor: the operand is consumed, nothing else.
+      with_modrm<false>(m, c, [](auto, uint8_t) CPU_INLINE_LAMBDA {});
       NEXT;
 
     OPCODE(0xE0): OPCODE(0xE1): OPCODE(0xE2): {

@@ -7,7 +7,7 @@
 
 #include "host/cpu/alu.h"
 #include "host/cpu/machine.h"
-#include "host/cpu/operand_pair.h"
+#include "host/cpu/cpu_inline.h"
 
 CPU_INLINE uint16_t string_source_segment(const machine_state *m) {
   return m->seg_override ? m->sregs[m->seg_override - 1] : m->sregs[SREG_DS];

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "host/cpu/machine.h"
-#include "host/cpu/operand_pair.h"
+#include "host/cpu/cpu_inline.h"
 
 constexpr uint16_t FAST_CS_LIMIT = 0xF000;
 

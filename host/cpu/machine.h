@@ -151,5 +151,5 @@ int cpu_step(machine_state *m, int no_interrupts);
 // steps take a fast path with exactly that effect: host/cpu/cpu_step.cpp.)
 int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
 
-// The processor's read-only tables (parity, operand decode) are compile-time
+// The processor's read-only tables (parity, sign-zero-parity) are compile-time
 // constants (host/cpu/cpu_tables.h), complete before any code runs.
