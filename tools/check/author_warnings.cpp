@@ -8,7 +8,8 @@
 namespace {
 
 // The words that are commands of the script language: anything else after
-// "#" is a label the object sends (itself, or others with "target:").
+// "#" is a label the object sends (itself, or others with "target:").  A
+// test holds it to the engine's own registry of commands.
 const char *const COMMANDS[] = {
     "GO", "TRY", "WALK", "IDLE", "END", "RESTART", "SEND", "LOCK", "UNLOCK", "SHOOT", "THROWSTAR", "PUT",
     "CHANGE", "BECOME", "DIE", "CHAR", "CYCLE", "PLAY", "BGPLAY", "BIND", "IF", "ELSE", "AND", "THEN",
@@ -19,11 +20,6 @@ const char *const COMMANDS[] = {
 // Labels that need no line: the engine's own meaning for them.
 bool built_in_label(const std::string &label) { return label == "RESTART" || label == "END"; }
 
-bool is_command(const std::string &word) {
-  for (const char *c : COMMANDS)
-    if (word == c) return true;
-  return false;
-}
 
 struct script_view {
   int stat;
@@ -90,7 +86,7 @@ void check_sends(const kra_world &w, int bi, std::vector<author_warning> &out) {
       size_t k = 0;
       if (k < words.size() && words[k] == "THEN") k++;
       if (k < words.size() && words[k] == "SEND") k++;
-      else if (k >= words.size() || is_command(words[k])) continue;
+      else if (k >= words.size() || script_command_word(words[k])) continue;
       if (k >= words.size() || words[k] == "/") continue;
       std::string sent = words[k], target, label = sent;
       size_t colon = sent.find(':');
@@ -120,6 +116,12 @@ void check_sends(const kra_world &w, int bi, std::vector<author_warning> &out) {
 std::string colour_text(uint8_t c) { return format_colour(c); }
 
 }  // namespace
+
+bool script_command_word(const std::string &word) {
+  for (const char *c : COMMANDS)
+    if (word == c) return true;
+  return false;
+}
 
 std::vector<author_warning> author_warnings(const kra_world &w) {
   std::vector<author_warning> out;

@@ -18,3 +18,7 @@ struct author_warning {
 };
 
 std::vector<author_warning> author_warnings(const kra_world &world);
+
+// Whether a word (upper case) is a command of the script language rather
+// than a label an object sends itself.
+bool script_command_word(const std::string &word);
