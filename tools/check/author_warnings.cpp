@@ -125,6 +125,11 @@ bool script_command_word(const std::string &word) {
 
 std::vector<author_warning> author_warnings(const kra_world &w) {
   std::vector<author_warning> out;
+  std::string name = w.info.name.text();
+  if (name.size() > 8)
+    out.push_back({-1, 0, 0, -1, -1,
+                   "the world's name " + name + " is longer than 8 characters; the engine looks for its .CFG, .INI, "
+                   ".HLP, .PAL and .CHR files (and players for the world file) by DOS names of at most 8"});
   int count = static_cast<int>(w.boards.size());
   for (int bi = 0; bi < count; bi++) {
     const kra_board &b = w.boards[static_cast<size_t>(bi)];

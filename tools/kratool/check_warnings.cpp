@@ -36,7 +36,12 @@ bool stat_cell(const source_board &b, const source_stat &st, int &x, int &y) {
 }
 
 int line_of(const world_source &src, const author_warning &w) {
-  if (w.board < 0 || static_cast<size_t>(w.board) >= src.boards.size()) return 0;
+  if (w.board < 0) {  // the world as a whole: its name line, else the first line
+    for (const source_entry &e : src.world)
+      if (e.key == "name") return e.line;
+    return 1;
+  }
+  if (static_cast<size_t>(w.board) >= src.boards.size()) return 0;
   const source_board &b = src.boards[static_cast<size_t>(w.board)];
   if (w.script_line >= 0)
     for (const source_stat &st : b.stats) {

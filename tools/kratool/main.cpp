@@ -33,7 +33,7 @@ const char USAGE[] =
     "section) and dump writes to standard output.  build writes no file that the engine\n"
     "would refuse, unless --allow-refused asks for one (files that test the refusals).\n"
     "check prints each problem as FILE: board N: ... and exits 1 when the engine would\n"
-    "refuse the file; its warnings (a board without player, a passage without a passage\n"
+    "refuse the file; its warnings (a world name over 8 characters, a board without player, a passage without a passage\n"
     "of its colour at the other end, a label sent that no object has, a board nothing\n"
     "leads to) go to standard error as FILE:LINE: warning: ... and change no status.\n";
 

@@ -149,6 +149,13 @@ def warnings(work):
     assert r.returncode == 0 and r.stderr.splitlines()[0] == (
         f"{kra}: warning: board 1: the passage at 3,1 leads to board 2, which has no passage of its colour "
         "(WHITE on DKBLUE) to arrive on"), r
+    long_name = os.path.join(work, "longname.krt")
+    with open(long_name, "w") as f:
+        f.write('world\n  name = "EXTENSIONS"\n  \'@\' = PLAYER\nboard "t"\n  map\n@\n' + "\n" * 24)
+    r = run("check", long_name)
+    assert r.returncode == 0 and r.stderr == (
+        f"{long_name}:2: warning: the world's name EXTENSIONS is longer than 8 characters; the engine looks for "
+        "its .CFG, .INI, .HLP, .PAL and .CHR files (and players for the world file) by DOS names of at most 8\n"), r
     r = run("check", DEMO)
     assert r.returncode == 0 and r.stdout == "" and r.stderr == "", r
     bad = os.path.join(work, "bad.krt")
