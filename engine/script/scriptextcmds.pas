@@ -47,15 +47,24 @@ begin
   BoardNameMatches := True;
 end;
 
+var
+  { The word BoardRef read, for its error messages. }
+  BoardWord: TScriptWord;
+
 function BoardRef: SmallInt;
 var
   pos, i: SmallInt;
+  w: TScriptWord;
 begin
   pos := Me^.DataPos;
   ReadWord;
-  if Run.Word <> '' then
+  w := Run.Word;
+  if (w <> '') and (w[1] = ':') then
+    Delete(w, 1, 1);              { the label's own colon may be written }
+  BoardWord := w;
+  if w <> '' then
     for i := 0 to World.BoardCount do
-      if BoardNameMatches(World.BoardNames^[i], Run.Word) then
+      if BoardNameMatches(World.BoardNames^[i], w) then
       begin
         BoardRef := i;
         Exit;
@@ -81,14 +90,12 @@ end;
 
 function CmdRunWith: TCmdResult;
 var
-  w: TScriptWord;
+  missing: Boolean;
 begin
   CmdRunWith := CmdLineDone;
-  if FunctionRunWith = NoValue then
-  begin
-    w := Run.Word;
-    ScriptError('Could not read ' + w + ' value');
-  end;
+  FunctionRunWith(missing);
+  if missing then
+    ScriptError('Could not read ' + Run.Word + ' value');
 end;
 
 function CmdStep: TCmdResult;
@@ -222,7 +229,6 @@ end;
 function CmdEdge: TCmdResult;
 var
   dx, dy, b, side: SmallInt;
-  w: TScriptWord;
 begin
   CmdEdge := CmdLineDone;
   if not DirRead(Me^.X, Me^.Y, dx, dy) or (Abs(dx) + Abs(dy) <> 1) then
@@ -231,10 +237,9 @@ begin
     Exit;
   end;
   b := BoardRef;
-  w := Run.Word;
   if (b < 0) or (b > World.BoardCount) then
   begin
-    ScriptError('No board label :' + w);
+    ScriptError('No board label :' + BoardWord);
     Exit;
   end;
   if dy < 0 then side := 0
@@ -247,14 +252,12 @@ end;
 function CmdBoard: TCmdResult;
 var
   b: SmallInt;
-  w: TScriptWord;
 begin
   CmdBoard := CmdLineDone;
   b := BoardRef;
-  w := Run.Word;
   if (b < 0) or (b > World.BoardCount) then
   begin
-    ScriptError('No board label :' + w);
+    ScriptError('No board label :' + BoardWord);
     Exit;
   end;
   PendingX := OptionalValue;

@@ -10,8 +10,8 @@ interface
 
 { PGET d p: the property p of the cell in direction d. }
 function PropertyRead: SmallInt;
-{ RUNWITH v f: f run with ARG = v; NoValue when v is missing. }
-function FunctionRunWith: SmallInt;
+{ RUNWITH v f: f run with ARG = v; `missing` when v is. }
+function FunctionRunWith(var missing: Boolean): SmallInt;
 procedure ValuesBind;
 
 implementation
@@ -85,14 +85,15 @@ begin
     PropertyRead := StatProperty(i, p);
 end;
 
-function FunctionRunWith: SmallInt;
+function FunctionRunWith(var missing: Boolean): SmallInt;
 var
   v, kept: SmallInt;
 begin
   FunctionRunWith := NoValue;
   ReadValue;
   v := Run.Value;
-  if v = NoValue then
+  missing := v = NoValue;
+  if missing then
     Exit;
   ReadWord;
   kept := FunctionArg;
@@ -105,6 +106,7 @@ function ValueWord(const w: String; var v: SmallInt): Boolean;
 var
   ref: TVarRef;
   kept: TScriptWord;
+  missing: Boolean;
 begin
   ValueWord := True;
   kept := Run.Word;
@@ -116,7 +118,7 @@ begin
     v := FunctionCall(Run.Word);
   end
   else if (w = 'RUNWITH') and IniPresent then
-    v := FunctionRunWith
+    v := FunctionRunWith(missing)
   else if VariableLookup(w, ref) and (ref.Kind <> VarMessage) then
     v := ref.Value
   else
@@ -130,6 +132,7 @@ function ConditionWord(const w: String; var holds: Boolean): Boolean;
 var
   ref: TVarRef;
   v: SmallInt;
+  missing: Boolean;
   cmp: TScriptWord;
 begin
   ConditionWord := True;
@@ -140,10 +143,10 @@ begin
   end
   else if w = 'RUNWITH' then
   begin
-    v := FunctionRunWith;
-    if v = NoValue then
+    v := FunctionRunWith(missing);
+    if missing then
       ScriptError('Could not read ' + Run.Word + ' value');
-    holds := (v <> NoValue) and (v > 0);
+    holds := not missing and (v <> NoValue) and (v > 0);
   end
   else if VariableLookup(w, ref) and (ref.Kind <> VarMessage) then
   begin
