@@ -509,6 +509,13 @@ begin
   end;
 end;
 
+function Min255(n: SmallInt): Byte;
+begin
+  if n > 255 then
+    n := 255;
+  Min255 := n;
+end;
+
 procedure BlinkWallTick(statIndex: SmallInt);
 var
   s: PStat;
@@ -519,8 +526,10 @@ begin
   s := @Board.Stats[statIndex];
   dx := StepSign(s^.StepX);
   dy := StepSign(s^.StepY);
+  { P1 (the first delay) and P2 (the period) are bytes: the counts they
+    give are kept inside one }
   if s^.P3 = 0 then
-    s^.P3 := s^.P1 + 1;
+    s^.P3 := Min255(s^.P1 + 1);
   if s^.P3 <> 1 then
   begin
     Dec(s^.P3);
@@ -574,7 +583,7 @@ begin
       cy := cy + dy;
     until False;
   end;
-  s^.P3 := s^.P2 * 2 + 1;
+  s^.P3 := Min255(s^.P2 * 2 + 1);
 end;
 
 procedure ItemsBind;

@@ -69,6 +69,8 @@ ROWS = [
     # values that reached run-time errors once the board was read
     ("BLINKFAR", LOAD, "", world(with_map("Title", ["'W' = BLINKWALL RED step=0,30000 p1=0 p2=4", "'@' = PLAYER"],
                                           ["", "     W      @"])), True),
+    ("BLINKP", LOAD, "", world(with_map("Title", ["'W' = BLINKWALL RED step=1,0 p1=255 p2=255", "'@' = PLAYER"],
+                                        ["", "     W      @"])), True),
     ("STEPMIN", LOAD, "", world(board("Title", 'message = "Hello there"',
                                       stats=("stat 30,12", "  cycle = 1", "  step = -32768,32767", "  p3 = 50"))),
      True),
