@@ -10,13 +10,14 @@ procedure ExtensionsBind;
 
 implementation
 
-uses ScriptExec, ScriptVarTable, ScriptValues, ScriptExtCmds;
+uses ScriptExec, ScriptVarTable, ScriptValues, ScriptExtCmds, ScriptSaveCmds;
 
 procedure ExtensionsBind;
 begin
   VarTableBind;
   ValuesBind;
   ExtCommandsBind;
+  SaveCommandsBind;
   OnRunEnd := @BoardChangeCommit;
 end;
 
