@@ -30,7 +30,7 @@ struct bench {
 
   std::vector<uint8_t> screen() const {
     const uint8_t *s = machine_text_screen(m);
-    return std::vector<uint8_t>(s, s + TEXT_SCREEN_BYTES);
+    return std::vector<uint8_t>(s, s + TEXT_PAGE_BYTES);
   }
 
   bool covered() const {

@@ -25,7 +25,7 @@ namespace {
 constexpr int RELEASE_LIST_SIZE = 64;
 
 struct frame_state {
-  uint8_t page[TEXT_SCREEN_BYTES];
+  uint8_t page[TEXT_PAGE_BYTES];
   uint16_t release_list[RELEASE_LIST_SIZE];
   int release_count;
   bool swallow_text;  // the text of the last key press is not typed (a hot key, a Ctrl combination)

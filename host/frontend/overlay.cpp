@@ -11,8 +11,6 @@
 #include "host/record/text_raster.h"
 
 namespace {
-constexpr uint32_t PAGE = 0xB8000;
-
 struct overlay_state {
   uint8_t saved_page[TEXT_PAGE_BYTES];
   bool first_draw;
@@ -31,7 +29,7 @@ const char *const menu_lines[4] = {"  Volume:      ", "  Player step sound: [ ]"
 struct page_writer {
   machine_state *m;
   int columns;
-  uint32_t at(int row, int col) const { return PAGE + uint32_t((row * columns + col) * 2); }
+  uint32_t at(int row, int col) const { return TEXT_PAGE_LINEAR + uint32_t((row * columns + col) * 2); }
   void put(int row, int col, uint8_t ch, uint8_t attr) {
     mem_write8(m, at(row, col), ch);
     mem_write8(m, at(row, col) + 1, attr);
@@ -71,7 +69,7 @@ void draw_menu(page_writer &w, int M) {
 }
 
 void close_overlay(machine_state *m) {
-  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) mem_write8(m, PAGE + i, g_overlay->saved_page[i]);
+  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) mem_write8(m, TEXT_PAGE_LINEAR + i, g_overlay->saved_page[i]);
   delete g_overlay;
   g_overlay = nullptr;
 }
@@ -83,7 +81,7 @@ void ui_activate(machine_state *m) {
     std::fprintf(stderr, "ui_activate(): out of memory\n");
     return;
   }
-  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) g_overlay->saved_page[i] = mem_read8(m, PAGE + i);
+  for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) g_overlay->saved_page[i] = mem_read8(m, TEXT_PAGE_LINEAR + i);
   g_overlay->first_draw = true;
   g_overlay->selected = 0;
   speaker_emit(m, SPEAKER_SILENCE, 0);

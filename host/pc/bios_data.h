@@ -22,7 +22,6 @@ constexpr uint16_t MCB_SEGMENT = PSP_SEGMENT - 1;   // the program's memory cont
 constexpr uint16_t ENV_SEGMENT = 0x00F0;            // the program's environment block
 constexpr uint32_t ENV_BYTES = 0xF0;
 
-constexpr uint32_t BIOS_TEXT_SCREEN = 0xB8000;
 constexpr uint16_t EMS_FRAME_SEGMENT = 0xD000;
 constexpr uint16_t FIRMWARE_SEGMENT = 0xF000;
 constexpr uint16_t FIRMWARE_STUB_BASE = 0x1100;  // F000:(1100h + vector)

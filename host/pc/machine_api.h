@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "host/cpu/machine.h"
+#include "host/frontend/text_page.h"
 #include "host/pc/speaker_event.h"
 
 constexpr double TIMER_PERIOD_MS = 54.92457871;  // 65536 / 1193182 Hz
@@ -138,8 +139,6 @@ void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons,
                        int16_t motion_x, int16_t motion_y);
 
 // Output.
-constexpr uint32_t TEXT_SCREEN_LINEAR = 0xB8000;
-constexpr int TEXT_SCREEN_BYTES = 4000;
 // The text screen: 25 rows of 80 (character, attribute) cells, 160 bytes a
 // row (in 40-column modes the first 2000 bytes, 80 a row).
 const uint8_t *machine_text_screen(const machine_state *m);

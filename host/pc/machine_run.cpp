@@ -155,7 +155,7 @@ void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons,
   d->mouse_motion_y = int16_t(d->mouse_motion_y + motion_y);
 }
 
-const uint8_t *machine_text_screen(const machine_state *m) { return m->mem + TEXT_SCREEN_LINEAR; }
+const uint8_t *machine_text_screen(const machine_state *m) { return m->mem + TEXT_PAGE_LINEAR; }
 
 machine_video_state machine_video(const machine_state *m) {
   const pc_devices *d = &m->dev;

@@ -27,7 +27,7 @@ void line_feed(machine_state *m, uint8_t *row) {
 int text_columns(const machine_state *m) { return (m->dev.video_mode & 2) ? 80 : 40; }
 
 uint32_t text_cell_linear(const machine_state *m, int row, int column) {
-  return BIOS_TEXT_SCREEN + uint32_t(row * text_columns(m) + column) * 2;
+  return TEXT_PAGE_LINEAR + uint32_t(row * text_columns(m) + column) * 2;
 }
 
 void text_scroll_up(machine_state *m, int lines, uint8_t attribute, int top, int left, int bottom, int right) {

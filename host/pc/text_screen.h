@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-struct machine_state;
+#include "host/frontend/text_page.h"
 
-constexpr int TEXT_ROWS = 25;
+struct machine_state;
 
 // Columns of the current video mode: 80, or 40 in modes 0 and 1.
 int text_columns(const machine_state *m);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t TEXT_PAGE_LINEAR = 0xB8000;
-
 gif_screen machine_gif_screen(const machine_state *m) {
   return gif_screen{machine_text_view(m), g_display.display_colours, m->dev.blink_enabled, m->dev.blink_suppressed,
                     m->dev.blink_half_period_ms};

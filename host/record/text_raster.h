@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/frontend/text_page.h"
+
 // What drawing the text page needs to know about the display.
 struct text_view {
   const uint8_t *page;  // (character, attribute) per cell, rows of 2 * columns bytes
@@ -14,9 +16,6 @@ struct text_view {
   int cell_width;       // 8
   int cell_height;      // 1..16
 };
-
-constexpr int TEXT_ROWS = 25;
-constexpr size_t TEXT_PAGE_BYTES = 4000;
 
 // Bit 1 of the video mode selects 80 columns.
 inline int text_columns_for_mode(uint8_t video_mode) { return (video_mode & 2) ? 80 : 40; }

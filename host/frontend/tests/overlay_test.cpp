@@ -17,7 +17,7 @@ class Overlay : public ::testing::Test {
   std::unique_ptr<machine_state> m{new machine_state};
   void SetUp() override {
     ASSERT_EQ(machine_init(m.get(), -1), 0);
-    for (int i = 0; i < TEXT_SCREEN_BYTES; i++) m->mem[TEXT_SCREEN_LINEAR + i] = uint8_t(i * 7 + 3);
+    for (int i = 0; i < TEXT_PAGE_BYTES; i++) m->mem[TEXT_PAGE_LINEAR + i] = uint8_t(i * 7 + 3);
     volume_level = 12;
   }
   void TearDown() override {
@@ -25,8 +25,8 @@ class Overlay : public ::testing::Test {
     machine_release(m.get());
   }
   int columns() const { return (m->dev.video_mode & 2) ? 80 : 40; }
-  uint8_t ch(int row, int col) const { return m->mem[TEXT_SCREEN_LINEAR + (row * columns() + col) * 2]; }
-  uint8_t attr(int row, int col) const { return m->mem[TEXT_SCREEN_LINEAR + (row * columns() + col) * 2 + 1]; }
+  uint8_t ch(int row, int col) const { return m->mem[TEXT_PAGE_LINEAR + (row * columns() + col) * 2]; }
+  uint8_t attr(int row, int col) const { return m->mem[TEXT_PAGE_LINEAR + (row * columns() + col) * 2 + 1]; }
   std::string text(int row, int col, int n) const {
     std::string s;
     for (int i = 0; i < n; i++) s += char(ch(row, col + i));
@@ -76,8 +76,8 @@ TEST_F(Overlay, LayoutIn80And40Columns) {
     EXPECT_EQ(attr(6, X + 36), fg >= 9 ? fg - 8 : fg == 7 ? 8 : 0);
     press(27, 1);
     EXPECT_FALSE(overlay_is_open(m.get()));
-    for (int i = 0; i < TEXT_SCREEN_BYTES; i++)
-      ASSERT_EQ(m->mem[TEXT_SCREEN_LINEAR + i], uint8_t(i * 7 + 3)) << "byte " << i;
+    for (int i = 0; i < TEXT_PAGE_BYTES; i++)
+      ASSERT_EQ(m->mem[TEXT_PAGE_LINEAR + i], uint8_t(i * 7 + 3)) << "byte " << i;
   }
 }
 
