@@ -46,7 +46,7 @@ uint16_t mouse_bit(uint8_t button) {
   }
 }
 
-void hot_key(executor_state *e, hot_key key, uint16_t mod) {
+void run_hot_key(executor_state *e, hot_key key, uint16_t mod) {
   machine_state *m = e->m;
   switch (key) {
     case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
@@ -99,7 +99,7 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
                                       overlay_is_open(m))
                      : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
   if (k.type == SDL_KEYDOWN && a.hot != HOT_NONE) frame.swallow_text = true;  // no hot key types
-  hot_key(e, a.hot, mod);
+  run_hot_key(e, a.hot, mod);
   if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
   if (a.push) {
     release_now(m, a.scancode);
