@@ -78,8 +78,8 @@ static bool load_by_format(const std::string &type, const std::string &format,
   return false;
 }
 
-int asset_load(const char *spec) {
-  std::string s = spec;
+int asset_load(const char *asset) {
+  std::string s = asset;
   bool lock = !s.empty() && s[0] == '!';
   if (lock) s.erase(0, 1);
 

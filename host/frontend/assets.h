@@ -6,4 +6,4 @@
 // Loads one asset into the display state (host/frontend/display.h). Failures
 // print one line on standard error and change nothing. Returns 0 on success
 // (including a load that an earlier lock made a no-op), -1 on failure.
-int asset_load(const char *spec);
+int asset_load(const char *asset);

@@ -33,9 +33,9 @@ class Assets : public ::testing::Test {
     return path;
   }
   // Runs asset_load and returns what it printed on standard error.
-  std::string load(const std::string &spec, int *result = nullptr) {
+  std::string load(const std::string &asset, int *result = nullptr) {
     testing::internal::CaptureStderr();
-    int r = asset_load(spec.c_str());
+    int r = asset_load(asset.c_str());
     if (result != nullptr) *result = r;
     return testing::internal::GetCapturedStderr();
   }
@@ -45,7 +45,7 @@ static std::vector<uint8_t> bytes(size_t n, uint8_t fill) { return std::vector<u
 
 TEST_F(Assets, CharsetSizes) {
   struct {
-    const char *spec_type;  // "" for a guessed bare name
+    const char *asset_type;  // "" for a guessed bare name
     size_t size;
     int height;  // 0: the load fails
   } cases[] = {
@@ -55,10 +55,10 @@ TEST_F(Assets, CharsetSizes) {
   };
   for (auto c : cases) {
     reset_display();
-    SCOPED_TRACE(std::string(c.spec_type) + std::to_string(c.size));
+    SCOPED_TRACE(std::string(c.asset_type) + std::to_string(c.size));
     std::string path = file("font.chr", bytes(c.size, 0x3C));
     int r;
-    std::string err = load(c.spec_type + path, &r);
+    std::string err = load(c.asset_type + path, &r);
     if (c.height) {
       EXPECT_EQ(r, 0);
       EXPECT_EQ(err, "");
@@ -149,7 +149,7 @@ TEST_F(Assets, FailureMessages) {
   file("empty.chr", {});
   file("odd.txt", bytes(256, 0));
   struct {
-    std::string spec, message;
+    std::string asset, message;
   } cases[] = {
       {"ab", "Could not guess type of ab!\n"},
       {"font.fnt", "Could not guess type of font.fnt!\n"},
@@ -162,7 +162,7 @@ TEST_F(Assets, FailureMessages) {
   };
   for (auto &c : cases) {
     int r;
-    EXPECT_EQ(load(c.spec, &r), c.message);
+    EXPECT_EQ(load(c.asset, &r), c.message);
     EXPECT_EQ(r, -1);
   }
   EXPECT_EQ(g_display.font_height, 14);

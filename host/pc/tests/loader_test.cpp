@@ -11,7 +11,7 @@
 
 namespace {
 
-struct exe_spec {
+struct exe_layout {
   uint16_t last_page, pages, header_paras;
   uint16_t ss, sp, ip, cs;
   std::vector<std::pair<uint16_t, uint16_t>> relocations;  // offset, segment
@@ -19,7 +19,7 @@ struct exe_spec {
 };
 
 // An MZ file whose image byte i is (i * 7 + 1) & 0xFF.
-std::string make_exe(const exe_spec &s) {
+std::string make_exe(const exe_layout &s) {
   std::string f(s.file_bytes, '\0');
   auto put16 = [&](size_t at, uint16_t v) {
     if (at + 1 < f.size()) {
@@ -76,7 +76,7 @@ TEST(MachineInit, MemoryMapAndDevices) {
 TEST(Loader, ExeImageLengthRelocationAndRegisters) {
   struct {
     const char *what;
-    exe_spec spec;
+    exe_layout layout;
     size_t image_length;
   } cases[] = {
       {"last page count 0", {0, 2, 2, 0x0040, 0x0100, 0x0010, 0x0003, {}, 1500}, 1024 - 32},
@@ -85,21 +85,21 @@ TEST(Loader, ExeImageLengthRelocationAndRegisters) {
   };
   for (const auto &c : cases) {
     pc_test_machine t;
-    t.write_file("PROG.EXE", make_exe(c.spec));
+    t.write_file("PROG.EXE", make_exe(c.layout));
     ASSERT_EQ(machine_load_program(t.m, "PROG.EXE", ""), MACHINE_OK);
     EXPECT_EQ(t->mem[0x1100], image_byte(0)) << c.what;
     EXPECT_EQ(t->mem[0x1100 + c.image_length - 1], image_byte(c.image_length - 1)) << c.what;
     EXPECT_EQ(t->mem[0x1100 + c.image_length], 0) << c.what;  // nothing past the image
-    EXPECT_EQ(t->sregs[SREG_CS], c.spec.cs + 0x110) << c.what;
-    EXPECT_EQ(t->sregs[SREG_SS], c.spec.ss + 0x110) << c.what;
-    EXPECT_EQ(t->regs[REG_SP], c.spec.sp);
-    EXPECT_EQ(t->ip, c.spec.ip);
+    EXPECT_EQ(t->sregs[SREG_CS], c.layout.cs + 0x110) << c.what;
+    EXPECT_EQ(t->sregs[SREG_SS], c.layout.ss + 0x110) << c.what;
+    EXPECT_EQ(t->regs[REG_SP], c.layout.sp);
+    EXPECT_EQ(t->ip, c.layout.ip);
     EXPECT_EQ(t->sregs[SREG_DS], 0x100);
     EXPECT_EQ(t->sregs[SREG_ES], 0x100);
   }
   // A relocation entry at 0010:0004 adds the load segment to the word at 1204h.
   pc_test_machine t;
-  exe_spec s{0, 2, 4, 0, 0, 0, 0, {{0x0004, 0x0010}, {0x0010, 0x0000}}, 1024};
+  exe_layout s{0, 2, 4, 0, 0, 0, 0, {{0x0004, 0x0010}, {0x0010, 0x0000}}, 1024};
   std::string f = make_exe(s);
   f[64 + 0x104] = char(0x34);
   f[64 + 0x105] = char(0x12);
