@@ -10,7 +10,8 @@ procedure ExtensionsBind;
 
 implementation
 
-uses ScriptExec, ScriptVarTable, ScriptValues, ScriptExtCmds, ScriptSaveCmds;
+uses ScriptExec, ScriptVarTable, ScriptValues, ScriptExtCmds, ScriptSaveCmds,
+  ScriptCellCmds;
 
 procedure ExtensionsBind;
 begin
@@ -18,6 +19,7 @@ begin
   ValuesBind;
   ExtCommandsBind;
   SaveCommandsBind;
+  CellCommandsBind;
   OnRunEnd := @BoardChangeCommit;
 end;
 
