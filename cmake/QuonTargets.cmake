@@ -33,26 +33,63 @@ function(quon_add_gtest name)
                        DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# quon_add_fuzzer(NAME SOURCES src... [RUNS n] [SECONDS s] [CORPUS dir])
-# Builds a libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer
-# (only when the compiler is clang) and adds a short run of it to the suite.
-# The sources are compiled into the target itself so that the code under test
-# carries the sanitizers too.
-function(quon_add_fuzzer name)
-  cmake_parse_arguments(F "" "RUNS;SECONDS;CORPUS" "SOURCES;INCLUDES" ${ARGN})
-  if(NOT BUILD_TESTING)
+# The fuzzers' instrumentation: coverage for libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with -fsanitize=fuzzer added at the link.
+set(QUON_FUZZ_SANITIZERS address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+macro(quon_fuzz_enabled out)
+  if(BUILD_TESTING AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(${out} TRUE)
+  else()
+    set(${out} FALSE)
+  endif()
+endmacro()
+
+# quon_sanitized_library(LIB)
+# Builds LIB's sources once more with the fuzzers' instrumentation as
+# LIB_sanitized, linked to the sanitized copies of the quon_ libraries LIB
+# links (and to LIB's other libraries as they are). Call it in LIB's own
+# directory after its target_link_libraries. The fuzz targets link these
+# copies, so that the code under test carries the sanitizers without every
+# target listing its sources again.
+function(quon_sanitized_library lib)
+  quon_fuzz_enabled(enabled)
+  if(NOT enabled)
     return()
   endif()
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(STATUS "fuzz target ${name} skipped: needs clang")
+  get_target_property(sources ${lib} SOURCES)
+  add_library(${lib}_sanitized STATIC ${sources})
+  quon_warnings(${lib}_sanitized)
+  target_include_directories(${lib}_sanitized PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${lib}_sanitized PRIVATE -fsanitize=fuzzer-no-link,${QUON_FUZZ_SANITIZERS} -O1 -g)
+  get_target_property(links ${lib} LINK_LIBRARIES)
+  if(links)
+    list(TRANSFORM links APPEND _sanitized REGEX "^quon_")
+    target_link_libraries(${lib}_sanitized PUBLIC ${links})
+  endif()
+endfunction()
+
+# quon_add_fuzzer(NAME SOURCES src... [LIBS lib...] [RUNS n] [SECONDS s] [CORPUS dir])
+# Builds a libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer
+# (only when the compiler is clang) and adds a short run of it to the suite.
+# The code under test comes from the sanitized copies of the LIBS (see
+# quon_sanitized_library) or, for a variant no library has, from SOURCES.
+function(quon_add_fuzzer name)
+  cmake_parse_arguments(F "" "RUNS;SECONDS;CORPUS" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  quon_fuzz_enabled(enabled)
+  if(NOT enabled)
+    if(BUILD_TESTING)
+      message(STATUS "fuzz target ${name} skipped: needs clang")
+    endif()
     return()
   endif()
   add_executable(${name} ${F_SOURCES})
   quon_warnings(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${F_INCLUDES})
-  set(san -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(san -fsanitize=fuzzer,${QUON_FUZZ_SANITIZERS})
   target_compile_options(${name} PRIVATE ${san} -O1 -g)
   target_link_options(${name} PRIVATE ${san})
+  list(TRANSFORM F_LIBS APPEND _sanitized)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(NOT F_RUNS)
     set(F_RUNS 20000)
   endif()
