@@ -1,6 +1,7 @@
 { The extended commands that give an object another program (LOAD, from
-  an ".OBJ" file, replacing or appending) and that shove a cell of the
-  board (SHOVE). }
+  an ".OBJ" file, replacing or appending), that shove a cell of the board
+  (SHOVE), and that record cells as a program of #PUT lines (OUT) written
+  to an ".OBJ" file (XOUT). }
 unit ScriptCellCmds;
 
 {$mode fpc}
@@ -11,8 +12,125 @@ procedure CellCommandsBind;
 
 implementation
 
-uses Records, Stats, Drawing, Movement, WorldFile, ScriptRead, ScriptWhere,
-  ScriptCmds;
+uses Records, Stats, Drawing, Movement, WorldFile, CfgSyntax, ScriptRead,
+  ScriptWhere, ScriptCmds;
+
+var
+  { How much of the script buffer OUT has filled. }
+  OutLength: Word;
+
+procedure OutAppend(const text: String);
+var
+  i: SmallInt;
+begin
+  if ScriptBuffer = nil then
+    Exit;
+  for i := 1 to Length(text) do
+    if OutLength < ScriptBufferSize - 3 then
+    begin
+      ScriptBuffer^[OutLength] := Ord(text[i]);
+      Inc(OutLength);
+    end;
+end;
+
+function ColorText(c: Byte): String;
+begin
+  if c < 16 then
+    ColorText := NumStr(c) + ' 0'    { black behind it, said outright }
+  else
+    ColorText := NumStr(c);
+end;
+
+{ OUT x y dx dy: the cell (x + dx, y + dy) as the lines that put it back,
+  dx dy from the object that runs them. }
+function CmdOut: TCmdResult;
+var
+  v: array[0..3] of SmallInt;
+  k, x, y, i: SmallInt;
+  t: TTile;
+  at: String;
+begin
+  CmdOut := CmdLineDone;
+  for k := 0 to 3 do
+  begin
+    ReadValue;
+    v[k] := Run.Value;
+    if v[k] = NoValue then
+      Exit;
+  end;
+  x := v[0] + v[2];
+  y := v[1] + v[3];
+  if (x < 0) or (x > BoardWidth + 1) or (y < 0) or (y > BoardHeight + 1) then
+    Exit;
+  if OutLength = 0 then
+    ScriptFileForget;           { the buffer no longer holds a file's text }
+  t := Board.Tiles[x, y];
+  at := NumStr(v[2]) + ' ' + NumStr(v[3]);
+  i := StatAt(x, y);
+  if (t.Element = EObject) and (i >= 0) then
+  begin
+    OutAppend('#PUT BY ' + at + ' 0 OBJECT'#13);
+    OutAppend('#PSET BY ' + at + ' P1 ' + NumStr(Board.Stats[i].P1) + #13);
+    OutAppend('#COLOR BY ' + at + ' ' + NumStr(t.Color) + #13);
+  end
+  else if t.Element >= ElementCount then
+    OutAppend('#PUT BY ' + at + ' ' + ColorText(t.Color) + ' TEXT ' + NumStr(t.Element) + #13)
+  else
+    OutAppend('#PUT BY ' + at + ' ' + ColorText(t.Color) + ' ' +
+      SaveBlock^.Elements[t.Element].Name + #13);
+end;
+
+{ XOUT name: the recorded lines to name.OBJ; recording starts afresh. }
+function CmdXout: TCmdResult;
+var
+  f: Text;
+  name, line: String;
+  i, blanks: SmallInt;
+  ok: Boolean;
+begin
+  CmdXout := CmdJumped;
+  name := ReadRestOfLine;
+  while (name <> '') and (name[1] = ' ') do
+    Delete(name, 1, 1);
+  if (name = '') or (ScriptBuffer = nil) then
+    Exit;
+  OutAppend(#13#13#13);
+  Assign(f, Copy(name, 1, 50) + '.OBJ');
+  {$I-}
+  Rewrite(f);
+  {$I+}
+  ok := IOResult = 0;
+  line := '';
+  blanks := 0;
+  i := 0;
+  while ok and (i < OutLength) and (blanks < 2) do
+  begin
+    if ScriptBuffer^[i] = 13 then
+    begin
+      if line = '' then
+        Inc(blanks)
+      else
+        blanks := 0;
+      if blanks < 2 then
+      begin
+        {$I-}
+        WriteLn(f, line);
+        {$I+}
+        ok := IOResult = 0;
+      end;
+      line := '';
+    end
+    else if Length(line) < 255 then
+      line := line + Chr(ScriptBuffer^[i]);
+    Inc(i);
+  end;
+  {$I-}
+  Close(f);
+  {$I+}
+  if (IOResult <> 0) or not ok then
+    ScriptError('Unable to write ' + name + '.OBJ');
+  OutLength := 0;
+end;
 
 { LOAD d [APPEND] name: the object in direction d takes name.OBJ as its
   program (from its start), or has it appended to its own. }
@@ -99,6 +217,8 @@ procedure CellCommandsBind;
 begin
   CommandRegister('LOAD', @CmdLoad, True);
   CommandRegister('SHOVE', @CmdShove, True);
+  CommandRegister('OUT', @CmdOut, True);
+  CommandRegister('XOUT', @CmdXout, True);
 end;
 
 end.
