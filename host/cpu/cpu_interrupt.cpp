@@ -29,6 +29,14 @@ void cpu_take_pending_interrupt(machine_state *m) {
   cpu_enter_interrupt(m, vector);
 }
 
+void cpu_install_firmware_stubs(machine_state *m) {
+  for (uint32_t v = 0; v < 256; v++) {
+    mem_write16(m, v * 4, uint16_t(FIRMWARE_STUB_BASE + v));
+    mem_write16(m, v * 4 + 2, FIRMWARE_SEGMENT);
+  }
+  std::memset(m->mem + FIRMWARE_STUB_LINEAR, 0xCF, 256);
+}
+
 int cpu_run_firmware_stub(machine_state *m) {
   uint8_t vector = uint8_t(m->ip);
   m->flags |= FLAG_IF;

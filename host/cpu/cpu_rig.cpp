@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "host/cpu/cpu_interrupt.h"
+
 void cpu_rig_reset(machine_state *m) {
   std::memset(m->mem, 0, sizeof m->mem);
-  for (uint32_t n = 0; n < 256; ++n) {
-    mem_write16(m, n * 4, uint16_t(0x1100 + n));
-    mem_write16(m, n * 4 + 2, 0xF000);
-    m->mem[0xF1100 + n] = 0xCF;
-  }
+  cpu_install_firmware_stubs(m);
   std::memset(m->regs, 0, sizeof m->regs);
   std::memset(m->sregs, 0, sizeof m->sregs);
   m->ip = 0;

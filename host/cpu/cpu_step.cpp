@@ -310,7 +310,7 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
   // changes CX itself cannot make the step run forever.
   uint32_t budget = cx;
   m->seg_override = override;
-  bool on_stub = cs == 0xF000 && (at & 0xFF00) == 0x1100;  // then each repetition is a service call
+  bool on_stub = cpu_is_firmware_stub(cs, at);  // then each repetition is a service call
   if (is_repeatable_without_test(op) && !on_stub) {
     string_repeat(m, op, cx);
     cx = 0;

@@ -23,5 +23,4 @@ constexpr uint16_t ENV_SEGMENT = 0x00F0;            // the program's environment
 constexpr uint32_t ENV_BYTES = 0xF0;
 
 constexpr uint16_t EMS_FRAME_SEGMENT = 0xD000;
-constexpr uint16_t FIRMWARE_SEGMENT = 0xF000;
-constexpr uint16_t FIRMWARE_STUB_BASE = 0x1100;  // F000:(1100h + vector)
+// The firmware stubs (segment F000) are the processor's: host/cpu/cpu_interrupt.h.

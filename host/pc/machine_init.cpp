@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/cpu/cpu_interrupt.h"
 #include "host/cpu/machine.h"
 #include "host/frontend/display.h"
 #include "host/pc/bios_data.h"
@@ -23,16 +24,12 @@ namespace {
 constexpr char IDENTIFICATION[] = "QuonEmu";  // with its zero byte, 8 bytes at F000:FFF5
 
 void init_memory(machine_state *m, int memory_kib) {
-  for (uint32_t v = 0; v < 256; v++) {
-    mem_write16(m, v * 4, uint16_t(FIRMWARE_STUB_BASE + v));
-    mem_write16(m, v * 4 + 2, FIRMWARE_SEGMENT);
-  }
+  cpu_install_firmware_stubs(m);
   mem_write16(m, BIOS_EQUIPMENT, 0x0061);
   mem_write16(m, BIOS_MEMORY_KIB, uint16_t(memory_kib));
   mem_write8(m, BIOS_VIDEO_MODE, 3);
   mem_write16(m, BIOS_SCREEN_COLUMNS, 80);
   mem_write16(m, BIOS_CRT_PORT, 0x03D4);
-  std::memset(m->mem + (uint32_t(FIRMWARE_SEGMENT) << 4) + FIRMWARE_STUB_BASE, 0xCF, 256);
   std::memcpy(m->mem + 0xFFFF5, IDENTIFICATION, sizeof IDENTIFICATION);
   m->mem[0xFFFFE] = 0xFB;
 }
