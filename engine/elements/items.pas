@@ -11,6 +11,9 @@ interface
 { A bomb's blast around (bx, by): phase 1 destroys, phase 2 clears the
   rubble it left. }
 procedure BombBlast(bx, by, phase: SmallInt);
+{ Copies the cell (sx, sy) to (tx, ty) as a duplicator does, pushing what
+  stands at the target in direction (dx, dy); true when it copied. }
+function DuplicateCell(sx, sy, tx, ty, dx, dy: SmallInt): Boolean;
 procedure ItemsBind;
 
 implementation
@@ -300,22 +303,12 @@ end;
 
 { --- duplicators --- }
 
-function DuplicatorCopy(statIndex: SmallInt): Boolean;
+function DuplicateCell(sx, sy, tx, ty, dx, dy: SmallInt): Boolean;
 var
-  s: PStat;
-  sx, sy, tx, ty, src, dx, dy, stepX, stepY: SmallInt;
+  src, stepX, stepY: SmallInt;
   t: Byte;
 begin
-  DuplicatorCopy := False;
-  s := @Board.Stats[statIndex];
-  dx := StepSign(s^.StepX);
-  dy := StepSign(s^.StepY);
-  if (dx = 0) and (dy = 0) then
-    Exit;
-  sx := s^.X + dx;
-  sy := s^.Y + dy;
-  tx := s^.X - dx;
-  ty := s^.Y - dy;
+  DuplicateCell := False;
   if not InPlayfield(tx, ty) then
     Exit;
   if Board.Tiles[tx, ty].Element = EPlayer then
@@ -327,7 +320,7 @@ begin
     Exit;
   end;
   if Board.Tiles[tx, ty].Element <> EEmpty then
-    TilePush(tx, ty, -dx, -dy);
+    TilePush(tx, ty, dx, dy);
   t := Board.Tiles[tx, ty].Element;
   if (t <> EEmpty) and not (IniPresent and ElementOf(t)^.CanPut) then
     Exit;
@@ -342,7 +335,21 @@ begin
     Board.Tiles[tx, ty] := Board.Tiles[sx, sy];
     BoardDrawTile(tx, ty);
   end;
-  DuplicatorCopy := True;
+  DuplicateCell := True;
+end;
+
+function DuplicatorCopy(statIndex: SmallInt): Boolean;
+var
+  s: PStat;
+  dx, dy: SmallInt;
+begin
+  DuplicatorCopy := False;
+  s := @Board.Stats[statIndex];
+  dx := StepSign(s^.StepX);
+  dy := StepSign(s^.StepY);
+  if (dx = 0) and (dy = 0) then
+    Exit;
+  DuplicatorCopy := DuplicateCell(s^.X + dx, s^.Y + dy, s^.X - dx, s^.Y - dy, -dx, -dy);
 end;
 
 procedure DuplicatorTick(statIndex: SmallInt);

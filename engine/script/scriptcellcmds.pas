@@ -1,6 +1,6 @@
 { The extended commands that give an object another program (LOAD, from
   an ".OBJ" file, replacing or appending), that shove a cell of the board
-  (SHOVE), and that record cells as a program of #PUT lines (OUT) written
+  (SHOVE) or copy one (DUPLICATE), and that record cells as a program of #PUT lines (OUT) written
   to an ".OBJ" file (XOUT). }
 unit ScriptCellCmds;
 
@@ -12,7 +12,7 @@ procedure CellCommandsBind;
 
 implementation
 
-uses Records, Stats, Drawing, Movement, WorldFile, CfgSyntax, ScriptRead,
+uses Records, Stats, Drawing, Movement, Items, WorldFile, CfgSyntax, ScriptRead,
   ScriptWhere, ScriptCmds;
 
 var
@@ -213,8 +213,30 @@ begin
   BoardDrawTile(tx, ty);
 end;
 
+function Sign(v: SmallInt): SmallInt;
+begin
+  if v > 0 then Sign := 1
+  else if v < 0 then Sign := -1
+  else Sign := 0;
+end;
+
+{ DUPLICATE d e: the cell in direction d copied to the cell in direction e
+  as a duplicator copies, what stands at the target pushed away along the
+  line from the source. }
+function CmdDuplicate: TCmdResult;
+var
+  dx, dy, ex, ey: SmallInt;
+begin
+  CmdDuplicate := CmdLineDone;
+  if not DirReadHere(dx, dy) or not DirReadHere(ex, ey) then
+    Exit;
+  if DuplicateCell(Me^.X + dx, Me^.Y + dy, Me^.X + ex, Me^.Y + ey, Sign(ex - dx), Sign(ey - dy)) then
+    BoardDrawTile(Me^.X + ex, Me^.Y + ey);
+end;
+
 procedure CellCommandsBind;
 begin
+  CommandRegister('DUPLICATE', @CmdDuplicate, True);
   CommandRegister('LOAD', @CmdLoad, True);
   CommandRegister('SHOVE', @CmdShove, True);
   CommandRegister('OUT', @CmdOut, True);
