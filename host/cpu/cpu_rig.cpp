@@ -15,7 +15,7 @@ void cpu_rig_reset(machine_state *m) {
   m->halted = 0;
   m->irq_count = 0;
   std::memset(m->irq_queue, 0, sizeof m->irq_queue);
-  m->joy_pending = 0;
+  m->slice_holds = 0;
   m->insn_count = 0;
 }
 

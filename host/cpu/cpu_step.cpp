@@ -589,8 +589,8 @@ dispatch:
       NEXT;
     }
     OPCODE(0xE4): OPCODE(0xE5): OPCODE(0xE6): OPCODE(0xE7): OPCODE(0xEC): OPCODE(0xED): OPCODE(0xEE): OPCODE(0xEF):
-      // The devices see the record as a full step leaves it, and a
-      // game-port measurement they start changes where the slice ends.
+      // The devices see the record as a full step leaves it, and a hold
+      // on the slice they take or give back changes where it ends.
       c.store();
       port_io(m, c, op);
       cpu_end_fast_run(m);
@@ -683,18 +683,18 @@ template <class Cursor> [[gnu::noinline]] int run_chain(machine_state *m, unsign
   return r;
 }
 
-CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t end, uint32_t joy_end) {
-  return int32_t(before - end) >= 0 && (m->joy_pending == 0 || int32_t(before - joy_end) >= 0);
+CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t end, uint32_t hold_end) {
+  return int32_t(before - end) >= 0 && (m->slice_holds == 0 || int32_t(before - hold_end) >= 0);
 }
 
 // Where a fast run from `count` on ends: at once while an interrupt can be
 // taken or CS is at or above F000, else at the slice's end, or earlier
 // where the count would wrap (fast_end compares without modulo).
-uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint32_t joy_end) {
+uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint32_t hold_end) {
   if (m->irq_count > 0 && (m->irq_queue[0] == 2 || (m->flags & FLAG_IF))) return 0;
   if (m->sregs[SREG_CS] >= FAST_CS_LIMIT) return 0;
   int32_t n = int32_t(end - count);
-  if (m->joy_pending != 0 && int32_t(joy_end - count) > n) n = int32_t(joy_end - count);
+  if (m->slice_holds != 0 && int32_t(hold_end - count) > n) n = int32_t(hold_end - count);
   if (n <= 0) return 0;
   return uint32_t(n) <= UINT32_MAX - count ? count + uint32_t(n) : UINT32_MAX;
 }
@@ -705,14 +705,14 @@ uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint
 // again. Nothing else changes insn_count during a slice (the services only
 // read it), so the count lives in a register (the fast cursor's) and is
 // stored for whatever may read it.
-[[gnu::noinline]] int run_slice(machine_state *m, uint32_t end, uint32_t joy_end) {
+[[gnu::noinline]] int run_slice(machine_state *m, uint32_t end, uint32_t hold_end) {
   for (;;) {
     uint32_t before = m->insn_count++;
-    if (slice_is_over(m, before, end, joy_end)) return STEP_CONTINUE;
+    if (slice_is_over(m, before, end, hold_end)) return STEP_CONTINUE;
     int r = run_step(m, 0);
     if (r != STEP_CONTINUE) return r;
 
-    m->fast_end = fast_run_end(m, m->insn_count, end, joy_end);
+    m->fast_end = fast_run_end(m, m->insn_count, end, hold_end);
     for (;;) {
       r = execute<host_cursor>(m, 0);
       if (r == STEP_CONTINUE) break;  // the fast run is over
@@ -729,4 +729,4 @@ uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint
 
 int cpu_step(machine_state *m, int no_interrupts) { return run_step(m, no_interrupts ? int(MODE_NO_IRQ) : 0); }
 
-int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end) { return run_slice(m, end, joy_end); }
+int cpu_run_slice(machine_state *m, uint32_t end, uint32_t hold_end) { return run_slice(m, end, hold_end); }

@@ -55,7 +55,10 @@ struct machine_state {
   uint16_t flags;
   uint8_t seg_override;  // 0 none, else segment register index + 1
   uint8_t halted;
-  int32_t joy_pending;
+  // Devices with work in flight that a slice's end would cut (the game
+  // port's running axis timers); while nonzero, cpu_run_slice runs on to its
+  // later end. Each device adds one per piece of work and takes it back.
+  int32_t slice_holds;
   uint32_t insn_count;
   // The insn_count at which the slice's current fast run ends and the
   // slice looks at the machine again (see cpu_end_fast_run); meaningful
@@ -125,8 +128,8 @@ inline void set_reg8(machine_state *m, int r, uint8_t v) {
 // Ends the fast run of the current slice after the instruction that is
 // running: the next step looks at everything (slice end, pending interrupt,
 // firmware stub). Whatever may change one of those calls it: cpu_raise,
-// the instructions that can set IF, port I/O (a game-port measurement
-// moves the slice's end), a CS load at or above F000.
+// the instructions that can set IF, port I/O (a device that takes
+// or gives back a hold on the slice moves its end), a CS load at or above F000.
 inline void cpu_end_fast_run(machine_state *m) { m->fast_end = 0; }
 
 // Queues an interrupt (and ends the fast run of a slice, so that it is
@@ -143,13 +146,13 @@ int cpu_step(machine_state *m, int no_interrupts);
 
 // Runs the executor's slice without a call per instruction: repeatedly,
 // insn_count is incremented, and when the count before the increment has
-// reached `end` the slice ends with STEP_CONTINUE, unless a joystick axis
-// timer runs (joy_pending != 0), which stretches the slice until the count
-// has reached `joy_end`. Otherwise one cpu_step (interrupts allowed) runs,
+// reached `end` the slice ends with STEP_CONTINUE, unless a device holds the
+// slice open (slice_holds != 0), which stretches it until the count has
+// reached `hold_end`. Otherwise one cpu_step (interrupts allowed) runs,
 // and any result but STEP_CONTINUE ends the slice with that result. Counts
 // compare modulo 2^32, so a slice may cross the counter's wrap. (Most
 // steps take a fast path with exactly that effect: host/cpu/cpu_step.cpp.)
-int cpu_run_slice(machine_state *m, uint32_t end, uint32_t joy_end);
+int cpu_run_slice(machine_state *m, uint32_t end, uint32_t hold_end);
 
 // The processor's read-only tables (parity, sign-zero-parity) are compile-time
 // constants (host/cpu/cpu_tables.h), complete before any code runs.

@@ -33,7 +33,7 @@ bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   const int64_t period = vc->insns_per_tick;
   // Where the tick falls: at the period, or while an axis timer runs up to
   // the slack after it. Idling and waiting never hold a measurement open.
-  auto due = [&] { return m->joy_pending == 0 ? period : period + MACHINE_JOY_SLACK; };
+  auto due = [&] { return m->slice_holds == 0 ? period : period + MACHINE_JOY_SLACK; };
   auto idle_to_tick = [&] {
     if (vc->tick_pos < due()) vc->tick_pos = due();
   };
@@ -53,8 +53,8 @@ bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
     uint32_t start = m->insn_count;
     int64_t left = (stop_pos < period ? stop_pos : period) - vc->tick_pos;
     uint32_t end = start + uint32_t(left > 0 ? left : 0);
-    uint32_t joy_end = start + uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos);
-    int r = cpu_run_slice(m, end, joy_end);
+    uint32_t hold_end = start + uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos);
+    int r = cpu_run_slice(m, end, hold_end);
     uint32_t ran = m->insn_count - start;  // counted ones: steps, plus the final check when the slice ran out
     vc->tick_pos += r == STEP_CONTINUE ? ran - 1 : ran;
     if (r == STEP_CONTINUE) continue;

@@ -11,7 +11,8 @@ namespace {
 constexpr uint8_t SPEAKER_GATE_BITS = 3;  // port 61h: timer 2 gate and speaker data
 
 // A read of the game port: each running axis timer counts down once and
-// reports its bit while it runs.
+// reports its bit while it runs. A running timer holds the slice open
+// (slice_holds) so that the program's measuring loop is not cut by a tick.
 uint8_t game_port_read(machine_state *m) {
   pc_devices *d = &m->dev;
   uint8_t result = d->joy_state & 0xF0;
@@ -20,7 +21,7 @@ uint8_t game_port_read(machine_state *m) {
     if (*timers[axis] == 0) continue;
     (*timers[axis])--;
     result |= uint8_t(1 << axis);
-    if (*timers[axis] == 0) m->joy_pending--;
+    if (*timers[axis] == 0) m->slice_holds--;
   }
   d->joy_state = result;
   return result;
@@ -29,8 +30,8 @@ uint8_t game_port_read(machine_state *m) {
 // A write to the game port starts both one-shots.
 void game_port_trigger(machine_state *m) {
   pc_devices *d = &m->dev;
-  if (d->joy_timer_x == 0) m->joy_pending++;
-  if (d->joy_timer_y == 0) m->joy_pending++;
+  if (d->joy_timer_x == 0) m->slice_holds++;
+  if (d->joy_timer_y == 0) m->slice_holds++;
   d->joy_timer_x = d->joy_reload_x;
   d->joy_timer_y = d->joy_reload_y;
 }

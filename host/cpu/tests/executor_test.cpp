@@ -119,7 +119,7 @@ TEST_F(executor_fixture, GamePortMeasurementIsNeverSplitAcrossSlices) {
   int slices = 0;
   while (e.running && slices < 1000) {
     executor_slice(&e);
-    EXPECT_EQ(t->joy_pending, 0) << "slice " << slices;
+    EXPECT_EQ(t->slice_holds, 0) << "slice " << slices;
     slices++;
   }
   EXPECT_FALSE(e.running);

@@ -511,11 +511,11 @@ TEST(slices, run_slice_counts_like_the_executor) {
   EXPECT_EQ(cpu_run_slice(m.get(), 20, 20), STEP_CONTINUE);
   EXPECT_EQ(m->ip, TEST_IP + 10);
   EXPECT_EQ(m->insn_count, 21u);
-  // A running joystick timer stretches the slice up to joy_end.
-  m->joy_pending = 1;
+  // A running joystick timer stretches the slice up to hold_end.
+  m->slice_holds = 1;
   EXPECT_EQ(cpu_run_slice(m.get(), 25, 30), STEP_CONTINUE);
   EXPECT_EQ(m->ip, TEST_IP + 19);
-  m->joy_pending = 0;
+  m->slice_holds = 0;
   // Counts compare modulo 2^32: a slice across the wrap runs its budget.
   m->insn_count = 0xFFFFFFFE;
   EXPECT_EQ(cpu_run_slice(m.get(), 3, 3), STEP_CONTINUE);

@@ -112,7 +112,7 @@ TEST(MachineRun, GamePortMeasurementIsNeverCutByATick) {
     t->dev.joy_reload_x = uint8_t(reload);
     static bool cut;
     cut = false;
-    machine_set_tick_hook(t.m, [](machine_state *m, void *) { cut = cut || m->joy_pending != 0; }, nullptr);
+    machine_set_tick_hook(t.m, [](machine_state *m, void *) { cut = cut || m->slice_holds != 0; }, nullptr);
     machine_run_until_stopped(t.m, 100);
     EXPECT_TRUE(machine_stopped(t.m));
     EXPECT_EQ(mem_read16(t.m, 0xB8000), reload);
@@ -125,7 +125,7 @@ TEST(MachineRun, HaltingWhileAxisTimersRunStillGetsTicks) {
   load(t, "JOYHALT.COM");
   EXPECT_EQ(machine_run_ticks(t.m, 5), 2);
   EXPECT_TRUE(machine_stopped(t.m));
-  EXPECT_EQ(t->joy_pending, 2);
+  EXPECT_EQ(t->slice_holds, 2);
 }
 
 TEST(MachineRun, StartUpCommandsRunEarlierProgramsToCompletion) {

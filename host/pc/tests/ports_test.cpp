@@ -35,18 +35,18 @@ TEST(GamePort, AxisTimersCountDownOnReadsAndTrackPending) {
   m->dev.joy_reload_y = 1;
   EXPECT_EQ(pc_port_in(m, 0x201), 0xF0);  // not triggered: buttons up, no axis bits
   pc_port_out(m, 0x201, 0);
-  EXPECT_EQ(m->joy_pending, 2);
+  EXPECT_EQ(m->slice_holds, 2);
   EXPECT_EQ(pc_port_in(m, 0x201), 0xF3);
-  EXPECT_EQ(m->joy_pending, 1);           // Y ran out
+  EXPECT_EQ(m->slice_holds, 1);           // Y ran out
   pc_port_out(m, 0x201, 0);               // retrigger: only the stopped axis counts again
-  EXPECT_EQ(m->joy_pending, 2);
+  EXPECT_EQ(m->slice_holds, 2);
   uint16_t seen[4];
   for (auto &s : seen) s = pc_port_in(m, 0x201);
   EXPECT_EQ(seen[0], 0xF3);
   EXPECT_EQ(seen[1], 0xF1);
   EXPECT_EQ(seen[2], 0xF1);
   EXPECT_EQ(seen[3], 0xF0);
-  EXPECT_EQ(m->joy_pending, 0);
+  EXPECT_EQ(m->slice_holds, 0);
 }
 
 }  // namespace
