@@ -13,7 +13,7 @@ procedure CellCommandsBind;
 implementation
 
 uses Records, Stats, Drawing, Movement, Items, WorldFile, CfgSyntax, ScriptRead,
-  ScriptWhere, ScriptCmds;
+  ScriptWhere, ScriptCmds, ScriptExtCmds;
 
 var
   { How much of the script buffer OUT has filled. }
@@ -89,9 +89,7 @@ var
   ok: Boolean;
 begin
   CmdXout := CmdJumped;
-  name := ReadRestOfLine;
-  while (name <> '') and (name[1] = ' ') do
-    Delete(name, 1, 1);
+  name := RestOfLineTrimmed;
   if (name = '') or (ScriptBuffer = nil) then
     Exit;
   OutAppend(#13#13#13);
@@ -149,12 +147,7 @@ begin
   append := Run.Word = 'APPEND';
   if not append then
     Me^.DataPos := keptPos;
-  name := ReadRestOfLine;
-  while (name <> '') and (name[1] = ' ') do
-    Delete(name, 1, 1);
-  while (name <> '') and (name[Length(name)] = ' ') do
-    Delete(name, Length(name), 1);
-  name := Copy(name, 1, 50);
+  name := Copy(RestOfLineTrimmed, 1, 50);
   if (i < 1) or (Board.Tiles[Board.Stats[i].X, Board.Stats[i].Y].Element <> EObject) then
     Exit;
   if append then
@@ -213,13 +206,6 @@ begin
   BoardDrawTile(tx, ty);
 end;
 
-function Sign(v: SmallInt): SmallInt;
-begin
-  if v > 0 then Sign := 1
-  else if v < 0 then Sign := -1
-  else Sign := 0;
-end;
-
 { DUPLICATE d e: the cell in direction d copied to the cell in direction e
   as a duplicator copies, what stands at the target pushed away along the
   line from the source. }
@@ -230,7 +216,7 @@ begin
   CmdDuplicate := CmdLineDone;
   if not DirReadHere(dx, dy) or not DirReadHere(ex, ey) then
     Exit;
-  if DuplicateCell(Me^.X + dx, Me^.Y + dy, Me^.X + ex, Me^.Y + ey, Sign(ex - dx), Sign(ey - dy)) then
+  if DuplicateCell(Me^.X + dx, Me^.Y + dy, Me^.X + ex, Me^.Y + ey, StepSign(ex - dx), StepSign(ey - dy)) then
     BoardDrawTile(Me^.X + ex, Me^.Y + ey);
 end;
 

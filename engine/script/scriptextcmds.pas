@@ -15,6 +15,8 @@ interface
 function BoardRef: SmallInt;
 { Runs a board change that BOARD asked for, once the run has ended. }
 procedure BoardChangeCommit;
+{ The rest of the line without the blanks around it (a file name). }
+function RestOfLineTrimmed: String;
 procedure ExtCommandsBind;
 
 implementation
@@ -22,6 +24,18 @@ implementation
 uses Records, Elements, Stats, Drawing, Settings, TextVideo, CfgSyntax, Hooks,
   GameState, Boards, Transitions, IniFile, ScriptRead, ScriptWhere, ScriptVars,
   ScriptVarTable, ScriptValues, ScriptCmds;
+
+function RestOfLineTrimmed: String;
+var
+  s: String;
+begin
+  s := ReadRestOfLine;
+  while (s <> '') and (s[1] = ' ') do
+    Delete(s, 1, 1);
+  while (s <> '') and (s[Length(s)] = ' ') do
+    Delete(s, Length(s), 1);
+  RestOfLineTrimmed := s;
+end;
 
 var
   PendingBoard: SmallInt = -1;

@@ -11,19 +11,7 @@ procedure SaveCommandsBind;
 implementation
 
 uses Records, Drawing, Overrides, MsgLine, Boards, WorldFile, FileSel,
-  GameState, Hooks, ScriptRead, ScriptCmds;
-
-function RestName: String;
-var
-  name: String;
-begin
-  name := ReadRestOfLine;
-  while (name <> '') and (name[1] = ' ') do
-    Delete(name, 1, 1);
-  while (name <> '') and (name[Length(name)] = ' ') do
-    Delete(name, Length(name), 1);
-  RestName := name;
-end;
+  GameState, Hooks, ScriptRead, ScriptCmds, ScriptExtCmds;
 
 { SAVEGAME alone asks for the name as the save key does; SAVEGAME name
   writes name.SAV at once. }
@@ -33,7 +21,7 @@ var
 begin
   CmdSaveGame := CmdJumped;
   Run.StopTick := True;
-  name := RestName;
+  name := RestOfLineTrimmed;
   if name = '' then
     WorldSaveAs(MessageText(MsgKeysSaveLabel) + ':', SaveName, '.SAV')
   else if not WorldSave(Copy(name, 1, 50), '.SAV') then
@@ -50,7 +38,7 @@ var
 begin
   CmdLoadGame := CmdJumped;
   Run.StopTick := True;
-  name := RestName;
+  name := RestOfLineTrimmed;
   if name = '' then
     loaded := WorldPick('.SAV')
   else
