@@ -217,14 +217,10 @@ begin
       v := -i;
       Break;
     end;
-  { The first counter of that name, the one a script's name reaches. }
   if v = SidebarNoVariable then
     for i := 1 to CounterNameCount do
       if CounterNames^[i] = name then
-      begin
         v := i;
-        Break;
-      end;
   SidebarRows[row].LabelText := text;
   SidebarRows[row].Icon := icon;
   SidebarRows[row].Variable := v;
