@@ -37,7 +37,7 @@
 #include <cstdint>
 
 #include "host/cpu/machine.h"
-#include "host/frontend/text_page.h"
+#include "host/cpu/text_page.h"
 #include "host/pc/speaker_event.h"
 
 constexpr double TIMER_PERIOD_MS = 54.92457871;  // 65536 / 1193182 Hz

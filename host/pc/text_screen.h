@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/frontend/text_page.h"
+#include "host/cpu/text_page.h"
 
 struct machine_state;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/frontend/text_page.h"
+#include "host/cpu/text_page.h"
 
 // What drawing the text page needs to know about the display.
 struct text_view {
