@@ -38,69 +38,15 @@ function CfgValueWord(const line: String): String;
 function CfgQuoted(const line: String; maxLen: SmallInt; var text: String): Boolean;
 function CfgNumber(const value: String): SmallInt;
 function ColorFromText(const text: String; stat: SmallInt): SmallInt;
-function FileExists(const fileName: String): Boolean;
-{ Opens an existing file read-only with record size 1; false when it cannot. }
-function OpenForRead(var f: file; const fileName: String): Boolean;
-function UpperStr(const s: String): String;
-{ The decimal text of n. }
-function NumStr(n: LongInt): String;
 
 implementation
 
-function NumStr(n: LongInt): String;
-var
-  s: String;
-begin
-  Str(n, s);
-  NumStr := s;
-end;
-
-function UpperStr(const s: String): String;
-var
-  i: SmallInt;
-  r: String;
-begin
-  r := s;
-  for i := 1 to Length(r) do
-    r[i] := UpCase(r[i]);
-  UpperStr := r;
-end;
-
-function OpenForRead(var f: file; const fileName: String): Boolean;
-begin
-  OpenForRead := False;
-  if fileName = '' then
-    Exit;
-  Assign(f, fileName);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  OpenForRead := IOResult = 0;
-end;
-
-function FileExists(const fileName: String): Boolean;
-var
-  f: file;
-begin
-  FileExists := OpenForRead(f, fileName);
-  if FileExists then
-    Close(f);
-end;
+uses FileUtil;
 
 function CfgOpen(var r: TCfgReader; const fileName: String): Boolean;
 begin
   CfgOpen := False;
-  if fileName = '' then
-    Exit;
-  Assign(r.F, fileName);
-  {$I-}
-  FileMode := 0;
-  Reset(r.F);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenTextForRead(r.F, fileName) then
     Exit;
   r.Empties := 0;
   CfgOpen := True;
@@ -129,10 +75,7 @@ end;
 
 procedure CfgClose(var r: TCfgReader);
 begin
-  {$I-}
-  Close(r.F);
-  {$I+}
-  if IOResult <> 0 then ;
+  CloseTextQuietly(r.F);
 end;
 
 function CfgKey(const line: String): String;

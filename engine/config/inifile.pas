@@ -47,7 +47,7 @@ function HideLineName(r: SmallInt): String;
 
 implementation
 
-uses Records, CfgSyntax, Input;
+uses Records, CfgSyntax, StringUtil, Input;
 
 function HideLineName(r: SmallInt): String;
 begin

@@ -31,7 +31,7 @@ procedure CharsetSelect(const name: String);
 
 implementation
 
-uses Records, TextVideo, CfgSyntax;
+uses Records, TextVideo, FileUtil;
 
 {$I settingdefaults.inc}
 

@@ -34,7 +34,7 @@ var
 
 implementation
 
-uses Store, Elements, Settings, WorldCfg, IniFile, Hooks, CfgSyntax;
+uses Store, Elements, Settings, WorldCfg, IniFile, Hooks, StringUtil;
 
 const
   InfoSize = SizeOf(TBoardInfo);

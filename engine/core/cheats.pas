@@ -16,7 +16,7 @@ implementation
 
 uses Records, Elements, Stats, Drawing, Settings, Overrides, Sound, Music,
   TextVideo, SideRows, Sidebar, Theme, Prompts, Hooks, GameState,
-  CheatWindows, ScriptVars, ScriptExec, ScriptRead, ScriptInspect;
+  CheatWindows, ScriptVars, ScriptExec, ScriptRead, ScriptInspect, StringUtil;
 
 const
   StepX: array[0..3] of SmallInt = (0, 0, -1, 1);
@@ -113,7 +113,6 @@ end;
 procedure CheatPrompt;
 var
   answer: String;
-  i: SmallInt;
   wasDebug: Boolean;
 begin
   wasDebug := DebugMode;
@@ -121,8 +120,7 @@ begin
   SidebarClearRow(5);
   answer := '';
   PromptString(63, 5, OnSidebar(ThemeText2), Attr(ThemeText1, 0), 11, PromptAnyChars, answer);
-  for i := 1 to Length(answer) do
-    answer[i] := UpCase(answer[i]);
+  answer := UpperStr(answer);
   if (answer <> '') and (answer[1] = '+') then
   begin
     Delete(answer, 1, 1);

@@ -12,7 +12,7 @@ procedure BoardInfoShow;
 
 implementation
 
-uses Records, Elements, Boards, Drawing, IniFile, CfgSyntax, TextWin,
+uses Records, Elements, Boards, Drawing, IniFile, StringUtil, TextWin,
   Transitions, ScriptFlags;
 
 const

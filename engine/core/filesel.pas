@@ -25,7 +25,7 @@ procedure LoadFailurePause;
 
 implementation
 
-uses Dos, Records, Boards, WorldFile, Settings, CfgSyntax, Prompts, TextWin,
+uses Dos, Records, Boards, WorldFile, Settings, StringUtil, Prompts, TextWin,
   Transitions, Input, Sound, Music, Platform, GameState, MsgLine;
 
 const

@@ -30,7 +30,7 @@ procedure HighScoresBind;
 
 implementation
 
-uses Records, Settings, TextWin, Prompts, Drawing, Hooks, SafeFile, MsgLine, CfgSyntax;
+uses Records, Settings, TextWin, Prompts, Drawing, Hooks, SafeFile, MsgLine, FileUtil;
 
 const
   YouName = '-- You! --';
@@ -66,10 +66,7 @@ begin
   {$I+}
   if IOResult <> 0 then
     HighScoreFileComplete := False;
-  {$I-}
-  Close(f);
-  {$I+}
-  if IOResult <> 0 then ;
+  CloseQuietly(f);
 end;
 
 procedure HighScoresLoad;
@@ -94,10 +91,7 @@ begin
     BlockRead(f, HighScoreTable, 1);
     {$I+}
     ok := IOResult = 0;
-    {$I-}
-    Close(f);
-    {$I+}
-    if IOResult <> 0 then ;
+    CloseQuietly(f);
   end;
   if not ok then
     for i := 1 to HighScoresUsed do

@@ -26,7 +26,7 @@ procedure PromptSlider(editable: Boolean; x, y: SmallInt; const labelText: Strin
 
 implementation
 
-uses Input, TextVideo, SideRows, Settings, Theme, Sidebar, Drawing, TextWin, Platform;
+uses Input, TextVideo, SideRows, Settings, Theme, Sidebar, Drawing, TextWin, Platform, StringUtil;
 
 function PromptYesNo(const question: String): Boolean;
 var

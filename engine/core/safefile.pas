@@ -47,7 +47,7 @@ function SafeFinish(var f: file; written: Boolean; const tempName, target: Strin
 
 implementation
 
-uses Dos, CfgSyntax;
+uses Dos, StringUtil, FileUtil;
 
 { The position of the extension's dot in `target`, or 0 when it has none. }
 function DotAt(const target: String): SmallInt;

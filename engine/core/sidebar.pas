@@ -21,7 +21,7 @@ procedure SidebarBind;
 implementation
 
 uses Dos, Records, Elements, Overrides, Settings, IniFile, TextVideo, SideRows,
-  Theme, GameState, Prompts, Store, Sound, Platform, Hooks, CfgSyntax;
+  Theme, GameState, Prompts, Store, Sound, Platform, Hooks, StringUtil;
 
 function SidebarRowHidden(r: SmallInt): Boolean;
 begin

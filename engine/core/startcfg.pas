@@ -26,7 +26,7 @@ function AskController(skip: Boolean): Boolean;
 
 implementation
 
-uses Platform, Input, TextVideo, Drawing, Startup, GameState;
+uses Platform, Input, TextVideo, Drawing, Startup, GameState, FileUtil;
 
 function StartupReadOptions(var lines: TOptionLines): Boolean;
 var
@@ -36,13 +36,7 @@ var
 begin
   for i := 1 to 8 do
     lines[i] := '';
-  Assign(f, EngineOptionsFile);
-  {$I-}
-  FileMode := 0;
-  Reset(f);
-  FileMode := 2;
-  {$I+}
-  StartupReadOptions := IOResult = 0;
+  StartupReadOptions := OpenTextForRead(f, EngineOptionsFile);
   if not StartupReadOptions then
     Exit;
   {$I-}

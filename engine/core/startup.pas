@@ -23,7 +23,7 @@ procedure EngineShutdown;
 implementation
 
 uses Platform, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
-  Settings, Drawing, CfgSyntax, RandomSource;
+  Settings, Drawing, StringUtil, FileUtil, RandomSource;
 
 procedure EngineInitDevices;
 begin

@@ -52,28 +52,14 @@ procedure TextWindowOpenFile(const name: String; var w: TTextWindow);
 procedure TextWindowDisplayFile(const name, title: String);
 { The target of a hyperlink line: after "!" up to the first ";". }
 function TextWindowLinkTarget(const line: String): String;
-{ `n` copies of `c` (none for n below 1). }
-function RepeatChar(c: Char; n: SmallInt): String;
-
 implementation
 
-uses TextVideo, Theme, Input, Platform, CfgSyntax;
+uses TextVideo, Theme, Input, Platform, StringUtil, FileUtil;
 
 const
   TextLeft = 5;          { the window's screen columns 5..54 }
   TextTop = 3;           { and rows 3..21 }
   LastTextColumn = 50;   { text stops inside the right-hand frame }
-
-function RepeatChar(c: Char; n: SmallInt): String;
-var
-  s: String;
-begin
-  if n < 0 then
-    n := 0;
-  FillChar(s[1], n, c);
-  s[0] := Chr(n);
-  RepeatChar := s;
-end;
 
 procedure TextWindowFramesInit;
 var
@@ -390,13 +376,7 @@ begin
   if (fileName <> '') and (fileName[1] = '*') then
     Delete(fileName, 1, 1);
   TextWindowInit(w);
-  Assign(f, fileName);
-  {$I-}
-  FileMode := 0;
-  Reset(f);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
+  if not OpenTextForRead(f, fileName) then
     Exit;
   {$I-}
   while not Eof(f) do

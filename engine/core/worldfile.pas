@@ -32,7 +32,7 @@ var
 implementation
 
 uses Records, Boards, Store, Stats, Settings, WorldCfg, IniFile, Elements,
-  TextVideo, SideRows, SafeFile, CfgSyntax, Hooks;
+  TextVideo, SideRows, SafeFile, StringUtil, FileUtil, Hooks;
 
 const
   HeaderSize = 512;
@@ -42,21 +42,12 @@ const
 var
   LastScriptName: String;
 
-function Repeated(c: Char; n: SmallInt): String;
-var
-  s: String;
-begin
-  FillChar(s[1], n, c);
-  s[0] := Chr(n);
-  Repeated := s;
-end;
-
 procedure ShowInvalidWorldBox;
 begin
-  VideoWriteText(21, 11, $40, Repeated(#223, 20));
+  VideoWriteText(21, 11, $40, RepeatChar(#223, 20));
   VideoWriteText(21, 12, $40, '    This is not a   ');
   VideoWriteText(21, 13, $40, '  valid TORVA .KRA! ');
-  VideoWriteText(21, 14, $04, Repeated(#223, 20));
+  VideoWriteText(21, 14, $04, RepeatChar(#223, 20));
 end;
 
 { The reason of a refusal, framed like a message, on the board's bottom
@@ -71,11 +62,11 @@ end;
 
 procedure ShowWrongVersionBox;
 begin
-  VideoWriteText(22, 10, $40, #219 + Repeated(#223, 17) + #219);
+  VideoWriteText(22, 10, $40, #219 + RepeatChar(#223, 17) + #219);
   VideoWriteText(22, 11, $40, ' This .SAV file is ');
   VideoWriteText(22, 12, $40, '   for the wrong   ');
   VideoWriteText(22, 13, $40, ' version of TORVA! ');
-  VideoWriteText(22, 14, $40, #219 + Repeated(#220, 17) + #219);
+  VideoWriteText(22, 14, $40, #219 + RepeatChar(#220, 17) + #219);
 end;
 
 function ReadExact(var f: file; var dest; count: Word): Boolean;
@@ -98,14 +89,6 @@ begin
   BlockWrite(f, source, count, put);
   {$I+}
   WriteExact := (IOResult = 0) and (put = count);
-end;
-
-procedure CloseQuietly(var f: file);
-begin
-  {$I-}
-  Close(f);
-  {$I+}
-  if IOResult <> 0 then ;
 end;
 
 procedure ClampString(var s: ShortString; max: Byte);
@@ -441,13 +424,7 @@ end;
 
 function OpenScriptFile(var f: Text; const name: String): Boolean;
 begin
-  Assign(f, name + '.OBJ');
-  {$I-}
-  FileMode := 0;
-  Reset(f);
-  FileMode := 2;
-  {$I+}
-  OpenScriptFile := IOResult = 0;
+  OpenScriptFile := OpenTextForRead(f, name + '.OBJ');
 end;
 
 { Appends lines to the script buffer from `total` on; returns the new total
@@ -529,10 +506,7 @@ begin
   GiveScript(stat, CachedScriptLength);
   Board.Stats[stat].DataPos := 0;
   CallHook(OnScriptRefPop);
-  {$I-}
-  Close(f);
-  {$I+}
-  if IOResult <> 0 then ;
+  CloseTextQuietly(f);
   ScriptFileLoad := True;
 end;
 
@@ -562,10 +536,7 @@ begin
   total := CollectLines(f, total, 5);
   GiveScript(stat, total);
   CallHook(OnScriptRefPop);
-  {$I-}
-  Close(f);
-  {$I+}
-  if IOResult <> 0 then ;
+  CloseTextQuietly(f);
   ScriptFileAppend := True;
 end;
 

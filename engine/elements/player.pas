@@ -21,7 +21,7 @@ procedure PlayerBind;
 implementation
 
 uses Records, Elements, Stats, Drawing, Settings, Overrides, Sound, Input,
-  IniFile, Cues, Movement, MsgLine, Prompts, TextWin, FileSel, CfgSyntax,
+  IniFile, Cues, Movement, MsgLine, Prompts, TextWin, FileSel, FileUtil,
   TextVideo, GameState, Hooks;
 
 var

@@ -12,7 +12,7 @@ procedure CellCommandsBind;
 
 implementation
 
-uses Records, Stats, Drawing, Movement, Items, WorldFile, CfgSyntax, ScriptRead,
+uses Records, Stats, Drawing, Movement, Items, WorldFile, StringUtil, ScriptRead,
   ScriptWhere, ScriptCmds, ScriptExtCmds;
 
 var

@@ -28,7 +28,7 @@ procedure ScriptBind;
 implementation
 
 uses Records, Elements, Stats, Movement, Settings, Overrides, Hooks,
-  CfgSyntax, ScriptRead, ScriptWhere, ScriptLabels, ScriptText, ScriptCmds;
+  StringUtil, ScriptRead, ScriptWhere, ScriptLabels, ScriptText, ScriptCmds;
 
 const
   { A function counts no commands against the world's limit; this much

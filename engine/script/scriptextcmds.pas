@@ -21,7 +21,7 @@ procedure ExtCommandsBind;
 
 implementation
 
-uses Records, Elements, Stats, Drawing, Settings, TextVideo, CfgSyntax, Hooks,
+uses Records, Elements, Stats, Drawing, Settings, TextVideo, Hooks,
   GameState, Boards, Transitions, IniFile, ScriptRead, ScriptWhere, ScriptVars,
   ScriptVarTable, ScriptValues, ScriptCmds;
 

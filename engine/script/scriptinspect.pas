@@ -12,7 +12,7 @@ procedure ObjectInspect(index, position: SmallInt; const text: String);
 
 implementation
 
-uses Records, IniFile, CfgSyntax, TextWin;
+uses Records, IniFile, StringUtil, TextWin;
 
 const
   Mark = #255#16;

@@ -94,7 +94,7 @@ var
 
 implementation
 
-uses IniFile, CfgSyntax, Overrides, MsgLine, Sound, Music, GameState;
+uses IniFile, CfgSyntax, StringUtil, Overrides, MsgLine, Sound, Music, GameState;
 
 const
   NestLimit = 16;

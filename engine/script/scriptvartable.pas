@@ -33,7 +33,7 @@ procedure VarTableBind;
 implementation
 
 uses Records, Elements, Drawing, Settings, Overrides, IniFile, Input, Hooks,
-  GameState, ScriptRead;
+  GameState, ScriptRead, StringUtil;
 
 const
   KeyNames: array[1..7] of String[9] =
@@ -223,8 +223,6 @@ begin
 end;
 
 function TableWrite(const ref: TVarRef; value: SmallInt): Boolean;
-var
-  s: String;
 begin
   TableWrite := True;
   case ref.Kind of
@@ -244,8 +242,7 @@ begin
       end;
     VarProperty:
       begin
-        Str(value, s);
-        ElementPropertySet(ref.Id, ref.Key, s);
+        ElementPropertySet(ref.Id, ref.Key, NumStr(value));
       end;
   else
     TableWrite := False;

@@ -44,7 +44,7 @@ function TileSeen(x, y: SmallInt; under: Boolean): TTile;
 
 implementation
 
-uses Elements, Movement, IniFile, CfgSyntax, ScriptRead, ScriptVars;
+uses Elements, Movement, IniFile, CfgSyntax, StringUtil, ScriptRead, ScriptVars;
 
 const
   Reach = 127;              { offsets beyond this lie off any board }

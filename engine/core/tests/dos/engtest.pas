@@ -11,7 +11,7 @@ program EngTest;
 {$mode fpc}
 
 uses TestKit, TestFiles, WorldCases, Records, Store, Boards, WorldFile, Stats, Elements, Drawing,
-  Overrides, Settings, CfgSyntax, TextVideo, Sound, Music, Input, Platform, Dos;
+  Overrides, Settings, StringUtil, TextVideo, Sound, Music, Input, Platform, Dos;
 
 var
   heapOnly: Boolean;

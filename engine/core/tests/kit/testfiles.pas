@@ -22,22 +22,11 @@ function FilesEqual(const a, b: String): Boolean;
 
 implementation
 
-uses TestKit;
+uses TestKit, FileUtil;
 
 var
   FixtureDir: String;
   CopyBuffer, OtherBuffer: array[0..1023] of Byte;
-
-function OpenToRead(var f: file; const name: String): Boolean;
-begin
-  Assign(f, name);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  OpenToRead := IOResult = 0;
-end;
 
 procedure FixturesFrom(const dir: String);
 begin
@@ -50,7 +39,7 @@ var
   got, put: Word;
 begin
   FileCopy := False;
-  if not OpenToRead(src, source) then
+  if not OpenForRead(src, source) then
     Exit;
   Assign(dst, target);
   {$I-}
@@ -101,7 +90,7 @@ var
   f: file;
 begin
   FileLength := -1;
-  if not OpenToRead(f, name) then
+  if not OpenForRead(f, name) then
     Exit;
   FileLength := FileSize(f);
   Close(f);
@@ -114,9 +103,9 @@ var
   same: Boolean;
 begin
   FilesEqual := False;
-  if not OpenToRead(fa, a) then
+  if not OpenForRead(fa, a) then
     Exit;
-  if not OpenToRead(fb, b) then
+  if not OpenForRead(fb, b) then
   begin
     Close(fa);
     Exit;
