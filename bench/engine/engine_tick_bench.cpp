@@ -184,7 +184,7 @@ bool measure(const engine &e, const std::string &world, int64_t want_ticks, int6
     machine_set_speed(x.m, per_tick);
     // The engine polls the keyboard once a tick: keep the host from reading
     // quick polls as idling, so that every instruction is the engine's work.
-    x.m->dev.idle_throttle_off = true;
+    machine_set_idle_throttle(x.m, false);
     ok = machine_load_program(x.m, "KRA.EXE", name.c_str()) == MACHINE_OK;
   }
   // Until the title board has ticked a few times (the transition is over).

@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
   machine_run_until_stopped(m, 1000000);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%s: %.3f s host, %.1f s virtual (%lld ticks), exit code %d\n", command, seconds, m->clock_ms / 1000.0,
-              static_cast<long long>(m->dev.vclock.ticks), machine_exit_code(m));
+              static_cast<long long>(machine_ticks(m)), machine_exit_code(m));
   bool ok = machine_stopped(m) && machine_exit_code(m) == 0;
   machine_release(m);
   delete m;

@@ -38,7 +38,7 @@ void executor_init(executor_state *e, machine_state *m) {
   e->tick_accum_ms = 0;
   e->slice_budget = EXECUTOR_FIRST_BUDGET;
   if (!e->now_ms) e->now_ms = sdl_now_ms;
-  m->dev.host_clock_ms = e->now_ms;  // key presses are stamped like the timer's ticks
+  machine_set_host_clock(m, e->now_ms);  // key presses are stamped like the timer's ticks
 }
 
 void executor_lock(executor_state *e) {
@@ -69,10 +69,7 @@ void executor_unlock(executor_state *e) {
 int executor_slice(executor_state *e) {
   machine_state *m = e->m;
   uint32_t slice_start = e->now_ms();
-  if (m->dev.overlay_open && m->dev.overlay_open(m)) {
-    if (m->dev.overlay_step) m->dev.overlay_step(m);
-    return WAIT_MS;
-  }
+  if (machine_overlay_pass(m)) return WAIT_MS;
   if (machine_halted_idle(m)) return EXECUTOR_IDLE;  // until an interrupt arrives
   // The slice ends at its budget, unless a game-port measurement is running
   // (which gets a bounded extension, so it cannot hold the machine forever).
@@ -133,7 +130,7 @@ bool executor_start(executor_state *e) {
 uint32_t timer_catch_up(executor_state *e, uint32_t call_start) {
   machine_state *m = e->m;
   timer_tick(m, e->now_ms());
-  m->dev.tick_host_ms = e->now_ms();
+  machine_set_speaker_clock(m, e->now_ms());
   e->tick_accum_ms += TIMER_PERIOD_MS;
   auto next = [&] { return int64_t(e->tick_accum_ms + TIMER_PERIOD_MS) - int64_t(call_start - e->tick_start_ms); };
   while (next() <= 0) {  // fallen behind: the missed ticks now, back to back

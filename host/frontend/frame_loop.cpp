@@ -10,9 +10,7 @@
 #include "host/frontend/settings_keeper.h"
 #include "host/frontend/title_feedback.h"
 #include "host/frontend/window.h"
-#include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
-#include "host/pc/speaker.h"
 #include "host/record/gif_recorder.h"
 #include "host/record/machine_recording.h"
 #include "host/record/record_file.h"
@@ -57,7 +55,7 @@ void run_hot_key(executor_state *e, hot_key key, uint16_t mod) {
     case HOT_FAST_FORWARD_ON: e->fast_forward = true; break;
     case HOT_FAST_FORWARD_OFF: e->fast_forward = false; break;
     case HOT_WAV:
-      wav_toggle(m->dev.tick_host_ms, frame_wav_settings(m));
+      wav_toggle(machine_speaker_clock_ms(m), frame_wav_settings(m));
       title_feedback_recording(gif_active(), wav_active());
       break;
     case HOT_GIF:
@@ -76,7 +74,7 @@ void run_hot_key(executor_state *e, hot_key key, uint16_t mod) {
 void release_now(machine_state *m, uint16_t scancode) {
   for (int i = 0; i < frame.release_count; i++) {
     if (frame.release_list[i] != scancode) continue;
-    key_queue_release(m, scancode);
+    machine_key_release(m, scancode);
     frame.release_list[i] = frame.release_list[--frame.release_count];
     return;
   }
@@ -100,10 +98,10 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
                      : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
   if (k.type == SDL_KEYDOWN && a.hot != HOT_NONE) frame.swallow_text = true;  // no hot key types
   run_hot_key(e, a.hot, mod);
-  if (a.ordinary) machine_set_shift_state(m, input_shift_state(m->dev.shift_state, mod));
+  if (a.ordinary) machine_set_shift_state(m, input_shift_state(machine_shift_state(m), mod));
   if (a.push) {
     release_now(m, a.scancode);
-    key_queue_push(m, a.character, a.scancode, SDL_GetTicks());
+    machine_key_press(m, a.character, a.scancode);
   }
   if (a.release && frame.release_count < RELEASE_LIST_SIZE)
     frame.release_list[frame.release_count++] = a.release_scancode;
@@ -111,19 +109,15 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
 
 void mouse_motion(machine_state *m, const SDL_MouseMotionEvent &e) {
   const int max_x = 80 * g_display.cell_width - 1, max_y = 25 * g_display.cell_height - 1;
-  int x = std::clamp(m->dev.mouse_x + e.xrel, 0, max_x);
-  int y = std::clamp(m->dev.mouse_y + e.yrel, 0, max_y);
-  machine_set_mouse(m, x, y, m->dev.mouse_buttons, int16_t(e.xrel), int16_t(e.yrel));
+  const machine_mouse_state mouse = machine_mouse(m);
+  int x = std::clamp(mouse.x + e.xrel, 0, max_x);
+  int y = std::clamp(mouse.y + e.yrel, 0, max_y);
+  machine_set_mouse(m, x, y, mouse.buttons, int16_t(e.xrel), int16_t(e.yrel));
 }
 }  // namespace
 
-void frame_type_key(machine_state *m, uint16_t character, uint16_t scancode) {
-  key_queue_push(m, character, scancode, SDL_GetTicks());
-  key_queue_release(m, scancode);
-}
-
 wav_render_settings frame_wav_settings(const machine_state *m) {
-  return {m->dev.speaker != nullptr ? m->dev.speaker->note_delay_ms : 1.0, m->dev.step_sound};
+  return {machine_note_delay(m), machine_step_sound(m)};
 }
 
 bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
@@ -139,21 +133,23 @@ bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
         break;
       }
       uint16_t ch, scan;
-      if (input_text(ev.text.text, &ch, &scan)) frame_type_key(m, ch, scan);
+      if (input_text(ev.text.text, &ch, &scan)) machine_key_type(m, ch, scan);
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
       SDL_Window *w = SDL_GetWindowFromID(ev.button.windowID);
+      const machine_mouse_state mouse = machine_mouse(m);
       if (mouse_captured())
-        machine_set_mouse(m, m->dev.mouse_x, m->dev.mouse_y, m->dev.mouse_buttons | mouse_bit(ev.button.button), 0, 0);
+        machine_set_mouse(m, mouse.x, mouse.y, mouse.buttons | mouse_bit(ev.button.button), 0, 0);
       else if (w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS))
         set_mouse_capture(true);  // the click itself is not passed on
       break;
     }
-    case SDL_MOUSEBUTTONUP:
-      machine_set_mouse(m, m->dev.mouse_x, m->dev.mouse_y, uint16_t(m->dev.mouse_buttons & ~mouse_bit(ev.button.button)),
-                        0, 0);
+    case SDL_MOUSEBUTTONUP: {
+      const machine_mouse_state mouse = machine_mouse(m);
+      machine_set_mouse(m, mouse.x, mouse.y, uint16_t(mouse.buttons & ~mouse_bit(ev.button.button)), 0, 0);
       break;
+    }
     case SDL_MOUSEMOTION:
       if (mouse_captured()) mouse_motion(m, ev.motion);
       break;
@@ -202,7 +198,7 @@ void frame_loop(executor_state *e, const renderer *r) {
     }
     // Input first, then the page: what the program drew for the keys that
     // came during the last frame shows in this one.
-    for (int i = frame.release_count - 1; i >= 0; i--) key_queue_release(m, frame.release_list[i]);
+    for (int i = frame.release_count - 1; i >= 0; i--) machine_key_release(m, frame.release_list[i]);
     frame.release_count = 0;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
@@ -211,7 +207,7 @@ void frame_loop(executor_state *e, const renderer *r) {
       std::memcpy(frame.page, screen, sizeof frame.page);
       r->text_changed(frame.page);
     }
-    m->dev.crt_status |= 8;  // vertical retrace, reported once per frame
+    machine_vertical_retrace(m);  // once per frame
     settings_keeper_frame(m);
     title_feedback_frame(SDL_GetTicks(), gif_active(), wav_active());
     const int phase = machine_blink_phase(m, SDL_GetTicks());

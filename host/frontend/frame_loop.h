@@ -21,9 +21,5 @@ void frame_loop(executor_state *e, const renderer *r);
 // held; true when it asks to quit.
 bool frame_handle_event(executor_state *e, const SDL_Event &ev);
 
-// A typed character: pressed and released at once, stamped with the host
-// clock that the real-time timer's key repeat also runs on.
-void frame_type_key(machine_state *m, uint16_t character, uint16_t scancode);
-
 // What a WAV recording renders with: the machine's per-note delay and step sound.
 wav_render_settings frame_wav_settings(const machine_state *m);

@@ -19,9 +19,7 @@
 #include "host/frontend/title_feedback.h"
 #include "host/frontend/window.h"
 #include "host/frontend/world_place.h"
-#include "host/pc/dos_files.h"
 #include "host/pc/machine_api.h"
-#include "host/pc/speaker.h"
 #include "host/record/gif_recorder.h"
 #include "host/record/machine_recording.h"
 #include "host/record/wav_recorder.h"
@@ -45,26 +43,19 @@ std::string current_directory() {
 // The line every failure of the program's start ends with.
 void startup_failure_line() { std::fprintf(stderr, "Could not load KRA from '%s'!\n", current_directory().c_str()); }
 
-bool dos_file_exists(machine_state *m, const char *name) {
-  int handle = dos_open(m, name, 0);
-  if (handle < 0) return false;
-  dos_close(m, handle);
-  return true;
-}
-
 // The positional argument when that file exists, else the world named like
 // the program itself, else none. A world named that does not exist is
 // reported, then start-up goes on without it.
 std::string choose_world(machine_state *m, const char *program, const char *positional, const char *as_given) {
   if (positional != nullptr) {
     std::string world = std::string(positional).substr(0, WORLD_PATH_MAX);
-    if (dos_file_exists(m, world.c_str())) return world;
+    if (machine_file_exists(m, world.c_str())) return world;
     std::fprintf(stderr, "World file not found: %s\n", as_given);
   }
   char candidates[2][WORLD_PATH_MAX + 5];
   int n = options_world_candidates(program, candidates);
   for (int i = 0; i < n; i++)
-    if (dos_file_exists(m, candidates[i])) return candidates[i];
+    if (machine_file_exists(m, candidates[i])) return candidates[i];
   return "";
 }
 
@@ -88,16 +79,12 @@ const renderer *open_video(const char *title) {
 
 void warn_open_files(machine_state *m) {
   std::string text = "The following files were opened, but not closed:\n";
-  bool any = false;
-  for (int slot = 0; slot < m->dev.dos.file_table_size; slot++) {
-    const dos_file &f = m->dev.dos.file_table[slot];
-    if (f.fd < 0) continue;
-    any = true;
-    char line[192];
-    std::snprintf(line, sizeof line, "- %s @ %04X:%04X\n", f.name, f.caller_cs, f.caller_ip);
-    if (text.size() < 128 * 1024) text += line;
-  }
-  if (any) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Developer Warning", text.substr(0, 128 * 1024).c_str(), nullptr);
+  auto add_line = [](void *ctx, const char *origin) {
+    auto *t = static_cast<std::string *>(ctx);
+    if (t->size() < 128 * 1024) *t += std::string("- ") + origin + "\n";
+  };
+  if (machine_list_open_files(m, add_line, &text) > 0)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Developer Warning", text.substr(0, 128 * 1024).c_str(), nullptr);
 }
 
 void developer_warning(const char *title, const char *text) {
@@ -178,9 +165,9 @@ int main(int argc, char **argv) {
   }
   machine_set_time_from_host(m);
   if (o.testing_mode) {
-    frame_type_key(m, 'k', 0x25);
-    frame_type_key(m, 'c', 0x2E);
-    frame_type_key(m, 13, 0x1C);
+    machine_key_type(m, 'k', 0x25);
+    machine_key_type(m, 'c', 0x2E);
+    machine_key_type(m, 13, 0x1C);
   }
 
   const char *title = "Quon " QUON_VERSION;
@@ -197,7 +184,7 @@ int main(int argc, char **argv) {
   }
   title_feedback_init(title);
 
-  audio_open(m->dev.speaker);
+  audio_open(m);
   executor_state *e = &g_executor;
   executor_init(e, m);
   if (!executor_start(e)) {
@@ -207,7 +194,7 @@ int main(int argc, char **argv) {
   }
   termination_running();
   speaker_synth_build_tables();
-  if (audio_is_open()) audio_start(m->dev.speaker, o.note_delay_ms);
+  if (audio_is_open()) audio_start(m, o.note_delay_ms);
   timer_start(e);
   frame_loop(e, r);
 
@@ -218,7 +205,7 @@ int main(int argc, char **argv) {
   const bool window_closed = e->running;  // else the program ended, or a signal ended the run
   bool owned = executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS);
   if (owned) {
-    wav_finish(m->dev.tick_host_ms, frame_wav_settings(m));
+    wav_finish(machine_speaker_clock_ms(m), frame_wav_settings(m));
     gif_finish();
     executor_unlock(e);
   }
@@ -232,7 +219,7 @@ int main(int argc, char **argv) {
       termination_no_deadline();
       warn_open_files(m);
     }
-    dos_close_all(m);
+    machine_close_files(m);
     executor_unlock(e);
   }
   SDL_Quit();

@@ -4,10 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "host/cpu/machine.h"
 #include "host/frontend/audio_device.h"
-#include "host/pc/key_queue.h"
-#include "host/pc/speaker.h"
+#include "host/pc/machine_api.h"
 #include "host/record/text_raster.h"
 
 namespace {
@@ -63,8 +61,8 @@ void draw_menu(page_writer &w, int M) {
   char value[8];
   std::snprintf(value, sizeof value, "%d%%", volume_level.load() * 10 / 6);
   w.text(14, M + 10, value, 0x1F);
-  if (w.m->dev.step_sound) w.put(15, M + 22, 'x', 0x1F);
-  if (!w.m->dev.blink_suppressed) w.put(16, M + 21, 'x', 0x1F);
+  if (machine_step_sound(w.m)) w.put(15, M + 22, 'x', 0x1F);
+  if (!machine_video(w.m).blink_suppressed) w.put(16, M + 21, 'x', 0x1F);
   w.put(14 + g_overlay->selected, M, '>', 0x1F);
 }
 
@@ -84,14 +82,14 @@ void ui_activate(machine_state *m) {
   for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) g_overlay->saved_page[i] = mem_read8(m, TEXT_PAGE_LINEAR + i);
   g_overlay->first_draw = true;
   g_overlay->selected = 0;
-  speaker_emit(m, SPEAKER_SILENCE, 0);
+  machine_speaker_silence(m);
 }
 
 bool overlay_is_open(machine_state *) { return g_overlay != nullptr; }
 
 void overlay_step(machine_state *m) {
   if (g_overlay == nullptr) return;
-  const bool eighty = (m->dev.video_mode & 2) != 0;
+  const bool eighty = machine_video(m).columns == 80;
   page_writer w{m, eighty ? 80 : 40};
   const int X = eighty ? 22 : 2, M = X + 2;
   if (g_overlay->first_draw) {
@@ -100,25 +98,25 @@ void overlay_step(machine_state *m) {
   }
   draw_menu(w, M);
 
-  key_entry key;
-  if (!key_queue_take(m, &key)) return;
-  if (key.character == 27) {
+  uint16_t character, scancode;
+  if (!machine_key_take(m, &character, &scancode)) return;
+  if (character == 27) {
     close_overlay(m);
-  } else if (key.character == 13 || key.character == 77) {
+  } else if (character == 13 || character == 77) {
     switch (g_overlay->selected) {
       case 0: {
         int level = volume_level.load();
         volume_level = uint8_t(level > 54 ? 0 : level + 6);
         break;
       }
-      case 1: m->dev.step_sound = !m->dev.step_sound; break;
-      case 2: m->dev.blink_suppressed = !m->dev.blink_suppressed; break;
+      case 1: machine_set_step_sound(m, !machine_step_sound(m)); break;
+      case 2: machine_set_blink_suppressed(m, !machine_video(m).blink_suppressed); break;
       default:
-        if (key.character == 13) close_overlay(m);
+        if (character == 13) close_overlay(m);
     }
-  } else if (key.scancode == 72) {
+  } else if (scancode == 72) {
     g_overlay->selected = (g_overlay->selected + 3) % 4;
-  } else if (key.scancode == 80) {
+  } else if (scancode == 80) {
     g_overlay->selected = (g_overlay->selected + 1) % 4;
   }
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "host/cpu/machine.h"
 #include "host/frontend/audio_device.h"
 #include "host/frontend/settings_file.h"
 #include "host/frontend/window.h"
+#include "host/pc/machine_api.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ keeper_state keeper;
 player_settings current(const machine_state *m) {
   player_settings s;
   s.volume_level = volume_level.load();
-  s.step_sound = m->dev.step_sound;
-  s.blinking = !m->dev.blink_suppressed;
+  s.step_sound = machine_step_sound(m);
+  s.blinking = !machine_video(m).blink_suppressed;
   s.window_scale = g_window.window_scale;
   return s;
 }
@@ -32,8 +32,8 @@ void settings_keeper_start(machine_state *m, bool volume_given) {
   keeper.path = settings_path();
   settings_load(keeper.path, &keeper.kept);
   if (!volume_given) volume_level = uint8_t(keeper.kept.volume_level);
-  m->dev.step_sound = keeper.kept.step_sound;
-  m->dev.blink_suppressed = !keeper.kept.blinking;
+  machine_set_step_sound(m, keeper.kept.step_sound);
+  machine_set_blink_suppressed(m, !keeper.kept.blinking);
 }
 
 int settings_keeper_window_scale() { return keeper.kept.window_scale; }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/pc/speaker_event.h"
+#include "host/pc/machine_api.h"  // speaker_event
 
 // Builds the cosine and harmonic tables; call once before any synthesis.
 void speaker_synth_build_tables();

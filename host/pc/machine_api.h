@@ -31,7 +31,15 @@
 // its own thread in step with the host clock instead.
 //
 // Every function here expects the caller to own the machine: in quon86 that
-// means holding machine_lock once the executor runs.
+// means holding machine_lock once the executor runs. The audio device's
+// pair (machine_audio_*) is the exception: it takes only the speaker
+// stream's own lock.
+//
+// This header is the door: code outside host/pc includes it and no other
+// header of host/pc, and reaches the machine record's device part only
+// through these functions. What it includes comes with it: the machine
+// record and memory access of host/cpu (the processor's registers, the text
+// page), and the speaker events the audio synthesis and the recorders take.
 #pragma once
 
 #include <cstdint>
@@ -115,6 +123,8 @@ bool machine_run_until_stopped(machine_state *m, int64_t max_ticks);
 bool machine_stopped(const machine_state *m);
 // AL of the program's last INT 21h AH=4Ch, or -1.
 int machine_exit_code(const machine_state *m);
+// Timer ticks the virtual-time runner delivered since machine_init.
+int64_t machine_ticks(const machine_state *m);
 
 // True while the machine is halted and no interrupt it could take is
 // queued (with IF clear only vector 2 wakes it): running it would do nothing.
@@ -132,11 +142,25 @@ void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode);
 void machine_key_release(machine_state *m, uint16_t scancode);
 // A typed character: press and release at once, as text input does.
 void machine_key_type(machine_state *m, uint16_t character, uint16_t scancode);
+// Takes the first waiting key off the queue, as the keyboard service would
+// hand it to the program (the settings overlay reads keys this way while it
+// runs instead of the program); false when none waits.
+bool machine_key_take(machine_state *m, uint16_t *character, uint16_t *scancode);
+// The shift flags (the BIOS keyboard flags byte) the program sees.
 void machine_set_shift_state(machine_state *m, uint8_t shift_state);
+uint8_t machine_shift_state(const machine_state *m);
 // Mouse: position in host pixels of the text picture, button bits
 // (1 left, 2 right, 4 middle), motion added to the counters.
 void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons,
                        int16_t motion_x, int16_t motion_y);
+struct machine_mouse_state {
+  int32_t x, y;      // as last set
+  uint16_t buttons;  // button bits held
+};
+machine_mouse_state machine_mouse(const machine_state *m);
+// A picture was shown: the adapter's status port reports one vertical
+// retrace (the next read of it clears the bit), as a frame of the display.
+void machine_vertical_retrace(machine_state *m);
 
 // Output.
 // The text screen: 25 rows of 80 (character, attribute) cells, 160 bytes a
@@ -154,11 +178,51 @@ struct machine_video_state {
   int32_t blink_half_period_ms;
 };
 machine_video_state machine_video(const machine_state *m);
+// Sets the video mode as the program's INT 10h AH=00h does (the BIOS data
+// area, the columns, the built-in font of that width when mode sets reset
+// it); the text page keeps what it holds.
+void machine_set_video_mode(machine_state *m, uint8_t mode);
 
 // Copies out up to max speaker events produced since the last call (time_ms
 // in virtual ms under the virtual-time runner); returns their number. For
 // consumers other than the audio callback.
 int machine_take_speaker_events(machine_state *m, speaker_event *out, int max);
+// The speaker falls silent at once, as when the program turns it off (the
+// settings overlay opening); the timer and gate keep their settings.
+void machine_speaker_silence(machine_state *m);
+// The time the speaker events of now on are stamped with: the host ms of
+// the last timer tick (virtual ms under the virtual-time runner). A WAV
+// recording starts and ends there.
+double machine_speaker_clock_ms(const machine_state *m);
+// The real-time timer's stamp for the events after its tick (host ms).
+void machine_set_speaker_clock(machine_state *m, double host_ms);
+
+// The audio device's side of the speaker stream, from its own thread and
+// without machine_lock (they take the stream's lock; never call them with
+// that held). machine_audio_start, before the device plays: no audio was
+// produced yet, and a note delay >= 0 replaces the current one.
+void machine_audio_start(machine_state *m, double note_delay_ms);
+// One buffer of the device: `render` gets the events not yet played (count
+// of them in *count), plays what falls into the buffer, drops the events
+// that are done (updating *count) and returns the host ms its output
+// reaches, the stream's play cursor from then on.
+void machine_audio_render(machine_state *m, double (*render)(void *ctx, speaker_event *events, int *count),
+                          void *ctx);
+
+// Files. True when the DOS name opens for reading (it is closed again).
+bool machine_file_exists(machine_state *m, const char *dos_name);
+// Gives each file the program still has open its file-origin record
+// "NAME @ SSSS:OOOO" (the DOS name and the caller's CS:IP, recorded in
+// developer mode), in handle order; returns how many there were.
+int machine_list_open_files(const machine_state *m, void (*each)(void *ctx, const char *origin), void *ctx);
+// Closes every file the program left open (at the end of a run).
+void machine_close_files(machine_state *m);
+// The name DOS gives the host entry host_name of host_dir: the name itself
+// when it is 8.3, else its alias ("My World.kra" is MYWORL~1.KRA). Writes
+// it with its zero byte to out (MACHINE_DOS_NAME_MAX + 1 bytes); false when
+// there is no such long-named entry or DOS cannot name it. No machine needed.
+constexpr int MACHINE_DOS_NAME_MAX = 12;
+bool machine_dos_name_of_entry(const char *host_dir, const char *host_name, char *out);
 
 // Lets `hook` see everything the program writes to standard output (handle
 // 1) and standard error (2); it is shown on the screen as well. Null to stop.
@@ -170,13 +234,22 @@ void machine_set_stdout_hook(machine_state *m, void (*hook)(void *ctx, int handl
 void ems_set_total_pages(machine_state *m, int32_t kib);
 // -b and the overlay: attribute bit 7 blinks (true) or selects bright backgrounds.
 void machine_set_blink(machine_state *m, bool blink_enabled);
+// The overlay's "Blinking allowed" off: blinking attributes show steadily
+// whatever the program chose (machine_video reports both).
+void machine_set_blink_suppressed(machine_state *m, bool suppressed);
 // -d: file-origin records and warning boxes (hook null: the warning goes to stderr).
 void machine_set_developer_mode(machine_state *m, bool on, void (*warning_hook)(const char *title, const char *text));
 // The overlay's "Player step sound" (host service 5 sets it too).
 void machine_set_step_sound(machine_state *m, bool on);
+bool machine_step_sound(const machine_state *m);
 // -D and the audio device's rate, for the per-note delay rule.
 void machine_set_note_delay(machine_state *m, double ms);
+double machine_note_delay(const machine_state *m);
 void machine_set_sample_rate(machine_state *m, int rate);
+// Off: the keyboard poll and the DOS clock never read quick polls as idling
+// (host service 1 switches it too); the benchmarks count the program's
+// own work that way.
+void machine_set_idle_throttle(machine_state *m, bool on);
 // Called at the start of every timer tick (the GIF recorder's frame capture).
 void machine_set_tick_hook(machine_state *m, void (*hook)(machine_state *m, void *ctx), void *ctx);
 // Gets every new speaker event, unadjusted, after the stream's lock is
@@ -185,3 +258,9 @@ void machine_set_speaker_tap(machine_state *m, void (*tap)(void *ctx, const spea
 // The settings overlay: while is_open says so, the runners call step instead
 // of the processor (and then wait 20 ms).
 void machine_set_overlay(machine_state *m, bool (*is_open)(machine_state *m), void (*step)(machine_state *m));
+// One pass of the runners while the overlay is open: its step, then true;
+// false (and nothing done) while it is closed.
+bool machine_overlay_pass(machine_state *m);
+// The host millisecond counter of a real-time drive, for stamping key
+// presses (the executor plugs in its clock); null: the emulated clock.
+void machine_set_host_clock(machine_state *m, uint32_t (*now_ms)());

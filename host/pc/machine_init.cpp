@@ -112,6 +112,8 @@ void ems_set_total_pages(machine_state *m, int32_t kib) {
 
 void machine_set_blink(machine_state *m, bool blink_enabled) { m->dev.blink_enabled = blink_enabled; }
 
+void machine_set_blink_suppressed(machine_state *m, bool suppressed) { m->dev.blink_suppressed = suppressed; }
+
 void machine_set_developer_mode(machine_state *m, bool on, void (*warning_hook)(const char *, const char *)) {
   m->dev.dos.developer_mode = on;
   m->dev.dos.warning_hook = warning_hook;
@@ -119,9 +121,17 @@ void machine_set_developer_mode(machine_state *m, bool on, void (*warning_hook)(
 
 void machine_set_step_sound(machine_state *m, bool on) { m->dev.step_sound = on; }
 
+bool machine_step_sound(const machine_state *m) { return m->dev.step_sound; }
+
 void machine_set_note_delay(machine_state *m, double ms) {
   std::lock_guard<std::mutex> hold(m->dev.speaker->lock);
   m->dev.speaker->note_delay_ms = ms;
+}
+
+double machine_note_delay(const machine_state *m) {
+  if (!m->dev.speaker) return 1.0;  // a machine that was never built: the default
+  std::lock_guard<std::mutex> hold(m->dev.speaker->lock);
+  return m->dev.speaker->note_delay_ms;
 }
 
 void machine_set_sample_rate(machine_state *m, int rate) {
@@ -129,6 +139,8 @@ void machine_set_sample_rate(machine_state *m, int rate) {
   std::lock_guard<std::mutex> hold(m->dev.speaker->lock);
   m->dev.speaker->sample_rate = rate;
 }
+
+void machine_set_idle_throttle(machine_state *m, bool on) { m->dev.idle_throttle_off = !on; }
 
 void machine_set_tick_hook(machine_state *m, void (*hook)(machine_state *, void *), void *ctx) {
   m->dev.tick_hook = hook;
@@ -145,6 +157,14 @@ void machine_set_overlay(machine_state *m, bool (*is_open)(machine_state *), voi
   m->dev.overlay_open = is_open;
   m->dev.overlay_step = step;
 }
+
+bool machine_overlay_pass(machine_state *m) {
+  if (!m->dev.overlay_open || !m->dev.overlay_open(m)) return false;
+  if (m->dev.overlay_step) m->dev.overlay_step(m);
+  return true;
+}
+
+void machine_set_host_clock(machine_state *m, uint32_t (*now_ms)()) { m->dev.host_clock_ms = now_ms; }
 
 void machine_set_stdout_hook(machine_state *m, void (*hook)(void *, int, const char *, int), void *ctx) {
   m->dev.dos.stdout_hook = hook;

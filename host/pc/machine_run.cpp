@@ -1,24 +1,16 @@
 // The virtual-time runner and the timer tick it shares with the real-time
-// executor, and the machine's input and output for its drivers.
+// executor.
 #include <cmath>
 #include <cstdint>
 
 #include "host/cpu/machine.h"
-#include "host/pc/bios_data.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
-#include "host/pc/speaker.h"
-#include "host/pc/text_screen.h"
 
 namespace {
 
 constexpr double OVERLAY_PASS_MS = 20.0;
 constexpr double WAIT_MS = 20.0;
-
-uint32_t virtual_now_ms(const machine_state *m) { return uint32_t(int64_t(std::floor(m->clock_ms))); }
-
-// "Now" for key presses: the host clock in real time, else the emulated clock.
-uint32_t key_now_ms(const machine_state *m) { return m->dev.host_clock_ms ? m->dev.host_clock_ms() : virtual_now_ms(m); }
 
 // Virtual time that passes while the program waits, in instructions.
 int64_t wait_insns(const machine_state *m, double ms) {
@@ -40,8 +32,7 @@ bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   while (!vc->stopped) {
     if (vc->tick_pos >= due()) return true;
     if (vc->tick_pos >= stop_pos) return false;
-    if (m->dev.overlay_open && m->dev.overlay_open(m)) {
-      if (m->dev.overlay_step) m->dev.overlay_step(m);
+    if (machine_overlay_pass(m)) {
       vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
       continue;
     }
@@ -132,45 +123,4 @@ bool machine_stopped(const machine_state *m) { return m->dev.vclock.stopped; }
 
 int machine_exit_code(const machine_state *m) { return m->dev.dos.exit_code; }
 
-void machine_key_press(machine_state *m, uint16_t character, uint16_t scancode) {
-  key_queue_push(m, character, scancode, key_now_ms(m));
-}
-
-void machine_key_release(machine_state *m, uint16_t scancode) { key_queue_release(m, scancode); }
-
-void machine_key_type(machine_state *m, uint16_t character, uint16_t scancode) {
-  machine_key_press(m, character, scancode);
-  machine_key_release(m, scancode);
-}
-
-void machine_set_shift_state(machine_state *m, uint8_t shift_state) { m->dev.shift_state = shift_state; }
-
-void machine_set_mouse(machine_state *m, int32_t x, int32_t y, uint16_t buttons, int16_t motion_x,
-                       int16_t motion_y) {
-  pc_devices *d = &m->dev;
-  d->mouse_x = x;
-  d->mouse_y = y;
-  d->mouse_buttons = buttons;
-  d->mouse_motion_x = int16_t(d->mouse_motion_x + motion_x);
-  d->mouse_motion_y = int16_t(d->mouse_motion_y + motion_y);
-}
-
-const uint8_t *machine_text_screen(const machine_state *m) { return m->mem + TEXT_PAGE_LINEAR; }
-
-machine_video_state machine_video(const machine_state *m) {
-  const pc_devices *d = &m->dev;
-  machine_video_state v{};
-  v.mode = d->video_mode;
-  v.columns = text_columns(m);
-  v.cursor_column = mem_read8(m, BIOS_CURSOR_COLUMN);
-  v.cursor_row = mem_read8(m, BIOS_CURSOR_ROW);
-  v.cursor_hidden = (d->cursor_shape & 0x2000) != 0;
-  v.blink_enabled = d->blink_enabled;
-  v.blink_suppressed = d->blink_suppressed;
-  v.blink_half_period_ms = d->blink_half_period_ms;
-  return v;
-}
-
-int machine_take_speaker_events(machine_state *m, speaker_event *out, int max) {
-  return m->dev.speaker ? speaker_take(m->dev.speaker, out, max) : 0;
-}
+int64_t machine_ticks(const machine_state *m) { return m->dev.vclock.ticks; }

@@ -2,26 +2,28 @@
 
 #include <mutex>
 
-#include "host/cpu/machine.h"
 #include "host/frontend/display.h"
+#include "host/pc/machine_api.h"
 #include "host/record/screenshot.h"
 
 namespace {
 
 gif_screen machine_gif_screen(const machine_state *m) {
-  return gif_screen{machine_text_view(m), g_display.display_colours, m->dev.blink_enabled, m->dev.blink_suppressed,
-                    m->dev.blink_half_period_ms};
+  const machine_video_state v = machine_video(m);
+  return gif_screen{machine_text_view(m), g_display.display_colours, v.blink_enabled, v.blink_suppressed,
+                    v.blink_half_period_ms};
 }
 
 }  // namespace
 
 text_view machine_text_view(const machine_state *m) {
-  return text_view{m->mem + TEXT_PAGE_LINEAR, text_columns_for_mode(m->dev.video_mode), g_display.font_data,
-                   g_display.cell_width, g_display.cell_height};
+  return text_view{machine_text_screen(m), machine_video(m).columns, g_display.font_data, g_display.cell_width,
+                   g_display.cell_height};
 }
 
 int machine_blink_phase(const machine_state *m, uint32_t now_ms) {
-  return blink_phase_at(m->dev.blink_enabled, m->dev.blink_suppressed, m->dev.blink_half_period_ms, now_ms);
+  const machine_video_state v = machine_video(m);
+  return blink_phase_at(v.blink_enabled, v.blink_suppressed, v.blink_half_period_ms, now_ms);
 }
 
 int screenshot_take(const machine_state *m, uint32_t now_ms) {

@@ -17,9 +17,6 @@ struct text_view {
   int cell_height;      // 1..16
 };
 
-// Bit 1 of the video mode selects 80 columns.
-inline int text_columns_for_mode(uint8_t video_mode) { return (video_mode & 2) ? 80 : 40; }
-
 // Pixel width of one cell: 40-column modes draw every glyph pixel twice, so the
 // picture is always 80 cells wide.
 inline int text_cell_pixels(const text_view &v) { return v.columns <= 40 ? 2 * v.cell_width : v.cell_width; }

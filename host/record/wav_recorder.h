@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/pc/speaker_event.h"
+#include "host/pc/machine_api.h"  // speaker_event
 
 constexpr int WAV_RATE = 48000;
 

@@ -7,12 +7,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "host/pc/machine_api.h"
-#include "host/pc/tests/pc_test_machine.h"
 
 namespace {
 
@@ -21,17 +20,21 @@ std::atomic<uint32_t> fake_step{0};  // added to the clock at every reading
 uint32_t fake_now() { return fake_ms.fetch_add(fake_step) + fake_step; }
 
 struct executor_fixture : ::testing::Test {
-  pc_test_machine t;
+  std::unique_ptr<machine_state> machine{new machine_state()};
+  machine_state *m = machine.get();
   executor_state e;
   void SetUp() override {
+    ASSERT_EQ(machine_init(m, -1), 0);
+    machine_set_time(m, 0, 0);
     fake_ms = 0;
     fake_step = 0;
     e.now_ms = fake_now;
-    executor_init(&e, t.m);
+    executor_init(&e, m);
   }
+  void TearDown() override { machine_release(m); }
   void load(const char *program, const char *tail = "") {
-    std::filesystem::copy_file(std::string(PC_TEST_PROGRAMS) + "/" + program, t.path(program));
-    ASSERT_EQ(machine_load_program(t.m, program, tail), MACHINE_OK);
+    const std::string file = std::string(PC_TEST_PROGRAMS) + "/" + program;
+    ASSERT_EQ(machine_load_host_program(m, file.c_str(), tail), MACHINE_OK);
   }
 };
 
@@ -40,10 +43,10 @@ struct executor_fixture : ::testing::Test {
 TEST_F(executor_fixture, TimerCatchesUpAfterAStall) {
   e.tick_start_ms = 1000;
   EXPECT_EQ(timer_catch_up(&e, 1054), 55u);  // on time: next at 109.8 ms
-  EXPECT_EQ(t->irq_count, 1);
+  EXPECT_EQ(m->irq_count, 1);
   EXPECT_EQ(timer_catch_up(&e, 1054 + 55 + 300), 30u);  // 300 ms late
-  EXPECT_EQ(t->irq_count, 7);  // six ticks in that one call: all that were due by then
-  EXPECT_NEAR(t->clock_ms, 7 * TIMER_PERIOD_MS, 1e-9);
+  EXPECT_EQ(m->irq_count, 7);  // six ticks in that one call: all that were due by then
+  EXPECT_NEAR(m->clock_ms, 7 * TIMER_PERIOD_MS, 1e-9);
   EXPECT_EQ(timer_catch_up(&e, 1439), 55u);
   // Back on schedule: each callback comes when the next tick is due.
   uint32_t at = 1439 + 55;
@@ -64,9 +67,9 @@ TEST_F(executor_fixture, SliceBudgetGrowsWhenFastAndShrinksToItsFloorWhenSlow) {
   fake_step = 0;  // slices take no time
   for (int i = 0; i < 5; i++) EXPECT_EQ(executor_slice(&e), 0);
   EXPECT_EQ(e.slice_budget, 1000 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19);
-  uint32_t before = t->insn_count;
+  uint32_t before = m->insn_count;
   EXPECT_EQ(executor_slice(&e), 0);
-  EXPECT_EQ(t->insn_count - before, uint32_t(1000 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19) + 1);
+  EXPECT_EQ(m->insn_count - before, uint32_t(1000 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19 * 20 / 19) + 1);
   fake_step = 5;  // a slice now takes 5 ms
   for (int i = 0; i < 40; i++) executor_slice(&e);
   int32_t floor = e.slice_budget;  // stops shrinking once at or below 524
@@ -87,7 +90,7 @@ TEST_F(executor_fixture, WaitsSleepAndResetTheCounterAndStopEnds) {
   e.running = true;
   int r = executor_slice(&e);
   EXPECT_EQ(r, 1000);  // the program's one-second sleep
-  EXPECT_EQ(t->insn_count, 0u);
+  EXPECT_EQ(m->insn_count, 0u);
   // Ticks wake it; after four of them it ends.
   for (int i = 0; i < 4; i++) {
     timer_catch_up(&e, fake_ms);
@@ -95,20 +98,20 @@ TEST_F(executor_fixture, WaitsSleepAndResetTheCounterAndStopEnds) {
     }
   }
   EXPECT_FALSE(e.running);
-  EXPECT_EQ(mem_read16(t.m, 0xB8000), 4);
+  EXPECT_EQ(mem_read16(m, 0xB8000), 4);
 }
 
 TEST_F(executor_fixture, HaltedMachineIdlesUntilItCanTakeAnInterrupt) {
   load("HALTOFF.COM");
   EXPECT_EQ(executor_slice(&e), 0);  // CLI, HLT
-  EXPECT_TRUE(t->halted);
+  EXPECT_TRUE(m->halted);
   EXPECT_EQ(executor_slice(&e), EXECUTOR_IDLE);
   timer_catch_up(&e, 54);  // vector 8 queued, IF clear
   EXPECT_EQ(executor_slice(&e), EXECUTOR_IDLE);
-  EXPECT_TRUE(t->halted);
-  t->flags |= FLAG_IF;  // as if the program had allowed interrupts
+  EXPECT_TRUE(m->halted);
+  m->flags |= FLAG_IF;  // as if the program had allowed interrupts
   EXPECT_EQ(executor_slice(&e), 0);
-  EXPECT_FALSE(t->halted);
+  EXPECT_FALSE(m->halted);
 }
 
 TEST_F(executor_fixture, GamePortMeasurementIsNeverSplitAcrossSlices) {
@@ -119,11 +122,11 @@ TEST_F(executor_fixture, GamePortMeasurementIsNeverSplitAcrossSlices) {
   int slices = 0;
   while (e.running && slices < 1000) {
     executor_slice(&e);
-    EXPECT_EQ(t->slice_holds, 0) << "slice " << slices;
+    EXPECT_EQ(m->slice_holds, 0) << "slice " << slices;
     slices++;
   }
   EXPECT_FALSE(e.running);
-  EXPECT_EQ(mem_read16(t.m, 0xB8000), 255);
+  EXPECT_EQ(mem_read16(m, 0xB8000), 255);
 }
 
 // The thread itself: with fast forward held, every wait is one tick at once,
@@ -135,9 +138,9 @@ TEST_F(executor_fixture, FastForwardTurnsEveryWaitIntoATick) {
   std::thread thread(executor_main, &e);
   thread.join();
   EXPECT_FALSE(e.running);
-  EXPECT_EQ(mem_read16(t.m, 0xB8000), 20);
-  EXPECT_EQ(mem_read16(t.m, 0xB8002), 20);
-  EXPECT_NEAR(t->clock_ms, 20 * TIMER_PERIOD_MS, 1e-6);
+  EXPECT_EQ(mem_read16(m, 0xB8000), 20);
+  EXPECT_EQ(mem_read16(m, 0xB8002), 20);
+  EXPECT_NEAR(m->clock_ms, 20 * TIMER_PERIOD_MS, 1e-6);
 }
 
 // Stopping from outside ends a sleeping executor (a broadcast wakes it).

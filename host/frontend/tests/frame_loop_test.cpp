@@ -7,13 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "host/cpu/executor.h"
 #include "host/frontend/display.h"
 #include "host/frontend/renderer.h"
 #include "host/frontend/window.h"
-#include "host/pc/tests/pc_test_machine.h"
+#include "host/pc/machine_api.h"
 
 namespace {
 
@@ -46,22 +47,27 @@ class FrameLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
   void SetUp() override {
+    ASSERT_EQ(machine_init(m, -1), 0);
     g_display = display_state{};
     display_reset(true);
     r = &software_renderer;
     ASSERT_EQ(r->init("frame loop test", 8, 14), 0) << SDL_GetError();
     g_window = window_state{};
     g_window.r = r;
-    executor_init(&e, t.m);
+    executor_init(&e, m);
     e.running = true;
   }
-  void TearDown() override { r->shutdown(); }
+  void TearDown() override {
+    if (r) r->shutdown();
+    machine_release(m);
+  }
   long loop_ms() {
     auto start = clock_type::now();
     frame_loop(&e, r);
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start).count());
   }
-  pc_test_machine t;
+  std::unique_ptr<machine_state> machine{new machine_state()};
+  machine_state *m = machine.get();
   executor_state e;
   const renderer *r = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "host/frontend/audio_device.h"
 #include "host/frontend/overlay.h"
 #include "host/pc/machine_api.h"
-#include "host/pc/speaker.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ class Overlay : public ::testing::Test {
     while (overlay_is_open(m.get())) press(27, 1);  // leave none open for the next test
     machine_release(m.get());
   }
-  int columns() const { return (m->dev.video_mode & 2) ? 80 : 40; }
+  int columns() const { return machine_video(m.get()).columns; }
   uint8_t ch(int row, int col) const { return m->mem[TEXT_PAGE_LINEAR + (row * columns() + col) * 2]; }
   uint8_t attr(int row, int col) const { return m->mem[TEXT_PAGE_LINEAR + (row * columns() + col) * 2 + 1]; }
   std::string text(int row, int col, int n) const {
@@ -44,7 +43,7 @@ class Overlay : public ::testing::Test {
 TEST_F(Overlay, LayoutIn80And40Columns) {
   for (uint8_t mode : {3, 1}) {
     SCOPED_TRACE(mode);
-    m->dev.video_mode = mode;
+    machine_set_video_mode(m.get(), mode);
     const int X = mode == 3 ? 22 : 2, M = X + 2, cols = mode == 3 ? 80 : 40;
     uint8_t before = attr(6, X + 36);
     ui_activate(m.get());
@@ -104,11 +103,11 @@ TEST_F(Overlay, MenuKeys) {
   }
   press(0, 80);  // Player step sound
   press(13, 28);
-  EXPECT_FALSE(m->dev.step_sound);
+  EXPECT_FALSE(machine_step_sound(m.get()));
   EXPECT_EQ(text(15, 24, 24), "> Player step sound: [ ]");
   press(0, 80);  // Blinking allowed
   press(13, 28);
-  EXPECT_TRUE(m->dev.blink_suppressed);
+  EXPECT_TRUE(machine_video(m.get()).blink_suppressed);
   EXPECT_EQ(text(16, 24, 23), "> Blinking allowed: [ ]");
   press(0, 80);  // Exit
   press(13, 28);

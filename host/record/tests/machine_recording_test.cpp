@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gif_test_support.h"
-#include "host/cpu/machine.h"
 #include "host/frontend/display.h"
+#include "host/pc/machine_api.h"
 #include "host/record/machine_recording.h"
 #include "host/record/screenshot.h"
 
@@ -17,18 +17,20 @@ class MachineRecording : public ScratchDir {
   void SetUp() override {
     ScratchDir::SetUp();
     m = std::make_unique<machine_state>();
+    ASSERT_EQ(machine_init(m.get(), -1), 0);  // mode 3, blinking every 267 ms
     display_reset(true);
-    m->dev.video_mode = 3;
-    m->dev.blink_enabled = true;
-    m->dev.blink_half_period_ms = 267;
     write(0, 0, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", 0x1F);
     write(0, 1, "\xBA quon86   \xBA", 0x1F);
     write(0, 2, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC", 0x1F);
     write(14, 1, "\x02 Hello, world! \x03\x04\x05\x06 \xB0\xB1\xB2\xDB", 0x4E);
     write(14, 2, "blinking", 0x8E);
   }
+  void TearDown() override {
+    machine_release(m.get());
+    ScratchDir::TearDown();
+  }
   void write(int col, int row, const char *text, uint8_t attr) {
-    const int columns = text_columns_for_mode(m->dev.video_mode);
+    const int columns = machine_video(m.get()).columns;
     for (int i = 0; text[i]; i++) {
       m->mem[0xB8000 + row * 2 * columns + 2 * (col + i)] = uint8_t(text[i]);
       m->mem[0xB8000 + row * 2 * columns + 2 * (col + i) + 1] = attr;
@@ -53,7 +55,7 @@ TEST_F(MachineRecording, ScreenshotUsesTheBuiltInFontAndColours) {
 }
 
 TEST_F(MachineRecording, FortyColumnScreenshotIsStill640Wide) {
-  m->dev.video_mode = 1;
+  machine_set_video_mode(m.get(), 1);
   display_reset(false);
   write(0, 0, "\x02 forty columns", 0x1E);
   ASSERT_EQ(screenshot_take(m.get(), 0), 0);

@@ -4,19 +4,49 @@
 // starting for real on that world, drawing its title board and leaving
 // through the menu's quit question.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/pc/machine_api.h"
-#include "host/pc/tests/pc_test_machine.h"
 #include "tools/format/world_io.h"
 #include "tools/text/world_text.h"
 
 namespace {
 
-void install(pc_test_machine &t, const char *from, const char *name) {
+// A machine of the test's own whose drive C: is a private temporary folder.
+struct engine_machine {
+  std::unique_ptr<machine_state> machine{new machine_state()};
+  machine_state *m = machine.get();
+  std::string dir;
+  engine_machine() {
+    char tmpl[] = "/tmp/engine-machine.XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) dir = tmpl;
+    EXPECT_FALSE(dir.empty());
+    EXPECT_EQ(machine_init(m, -1), 0);
+    EXPECT_EQ(machine_set_host_dir(m, dir.c_str()), 0);
+    machine_set_time(m, 0, 0);
+  }
+  ~engine_machine() {
+    machine_release(m);
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  engine_machine(const engine_machine &) = delete;
+  engine_machine &operator=(const engine_machine &) = delete;
+  std::string path(const std::string &name) const { return dir + "/" + name; }
+  std::string read_file(const std::string &name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+void install(engine_machine &t, const char *from, const char *name) {
   std::filesystem::copy_file(from, t.path(name), std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -30,18 +60,18 @@ std::string last_line(const std::string &text) {
 }
 
 // ENGTEST.EXE run to its end beside the test worlds; its log.
-std::string run_engtest(pc_test_machine &t) {
+std::string run_engtest(engine_machine &t) {
   install(t, ENGTEST_EXE, "ENGTEST.EXE");
   for (const auto &f : std::filesystem::directory_iterator(ENGTEST_FIXTURES))
     install(t, f.path().c_str(), f.path().filename().c_str());
-  t.make_dir("KEEP.$K$");  // in the way of a save (TestFailedSave)
+  std::filesystem::create_directory(t.path("KEEP.$K$"));  // in the way of a save (TestFailedSave)
   EXPECT_EQ(machine_load_program(t.m, "ENGTEST.EXE", ""), MACHINE_OK);
   EXPECT_TRUE(machine_run_until_stopped(t.m, 20000));
   return t.read_file("ENGTEST.TXT");
 }
 
 TEST(EngineOnMachine, CoreTestsPassWithExpandedMemory) {
-  pc_test_machine t;
+  engine_machine t;
   std::string log = run_engtest(t);
   EXPECT_NE(log.find("ems in use"), std::string::npos) << log;
   EXPECT_EQ(log.find("xms in use"), std::string::npos) << log;
@@ -54,7 +84,7 @@ TEST(EngineOnMachine, CoreTestsPassWithExpandedMemory) {
 // What the 16-bit engine wrote, read by the toolkit: the boards, stats and
 // shared script it was given, and a dump that builds back to the same bytes.
 TEST(EngineOnMachine, WorldAndSavedGameTheEngineWritesReadBackThroughTheToolkit) {
-  pc_test_machine t;
+  engine_machine t;
   run_engtest(t);
   for (const char *name : {"DOSW.KRA", "DOSW.SAV"}) {
     SCOPED_TRACE(name);
@@ -88,12 +118,12 @@ TEST(EngineOnMachine, WorldAndSavedGameTheEngineWritesReadBackThroughTheToolkit)
 }
 
 TEST(EngineOnMachine, KraStartsDrawsTheTitleBoardAndQuitsFromTheMenu) {
-  pc_test_machine t;
+  engine_machine t;
   run_engtest(t);  // leaves DOSW.KRA behind
-  ASSERT_TRUE(t.exists("DOSW.KRA"));
+  ASSERT_TRUE(std::filesystem::exists(t.path("DOSW.KRA")));
   install(t, KRA_EXE, "KRA.EXE");
   // no start-up questions: keyboard, colour
-  t.write_file("torvakra.cfg", "\r\nACCESSIBLE\r\nSKIPTOTITLE\r\n");
+  std::ofstream(t.path("torvakra.cfg"), std::ios::binary) << "\r\nACCESSIBLE\r\nSKIPTOTITLE\r\n";
   ASSERT_EQ(machine_load_program(t.m, "KRA.EXE", "DOSW"), MACHINE_OK);
   machine_run_ticks(t.m, 60);
   EXPECT_FALSE(machine_stopped(t.m));
