@@ -20,6 +20,9 @@ var
   InputKeyPressed: Byte;
   InputLastDeltaX, InputLastDeltaY: SmallInt;
   InputKeyBuffer: String;
+  { How many keys polls have taken, wrapping: whoever needs to know that no
+    key came between two moments compares two readings. }
+  InputKeysRead: Word;
   JoystickEnabled, MouseEnabled: Boolean;
   JoystickCenterX, JoystickCenterY: SmallInt;
   JoystickLeft, JoystickRight, JoystickUp, JoystickDown: SmallInt;
@@ -318,6 +321,9 @@ begin
   begin
     InputKeyPressed := Ord(InputKeyBuffer[1]);
     Delete(InputKeyBuffer, 1, 1);
+    {$push}{$Q-}{$R-}
+    Inc(InputKeysRead);
+    {$pop}
   end
   else
     InputKeyPressed := 0;
