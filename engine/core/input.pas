@@ -52,7 +52,7 @@ function InputFilterName(const text: String): String;
 
 implementation
 
-uses Platform, Sound;
+uses Platform, DosKeyboard, DosMouse, DosGamePort, Sound;
 
 procedure InputInit;
 begin
@@ -70,36 +70,24 @@ begin
 end;
 
 procedure InputDetect;
-var
-  r: TRegs;
 begin
   JoystickEnabled := JoystickDetect;
-  FillChar(r, SizeOf(r), 0);
-  PlatformIntr($33, r);
+  MouseReset;
   MouseEnabled := True;
 end;
 
 procedure InputSetRepeat(fast: SmallInt);
-var
-  r: TRegs;
 begin
   if (fast < -2) or (fast > 1) then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0305;
-  r.BX := (Word(Byte(1 - fast)) shl 8) or 6;
-  PlatformIntr($16, r);
+  KeyboardSetTypematic(Byte(1 - fast), 6);
 end;
 
 procedure InputReadShiftState;
 var
-  r: TRegs;
   s: Byte;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0200;
-  PlatformIntr($16, r);
-  s := Lo(r.AX);
+  s := KeyboardShiftState;
   InputRightShift := s and 1 <> 0;
   InputLeftShift := s and 2 <> 0;
   InputControl := s and 4 <> 0;
@@ -119,9 +107,9 @@ begin
   start := TickCount;
   countX := 0;
   countY := 0;
-  PlatformPortOut($201, 0);
+  GamePortTrigger;
   repeat
-    bits := PlatformPortIn($201);
+    bits := GamePortRead;
     countX := countX + (bits and 1);
     countY := countY + ((bits shr 1) and 1);
   until (bits and 3 = 0) or (Word(TickCount - start) >= 4);
@@ -155,7 +143,7 @@ end;
 
 function JoystickButton: Boolean;
 begin
-  JoystickButton := PlatformPortIn($201) and $30 <> $30;
+  JoystickButton := GamePortRead and $30 <> $30;
 end;
 
 { Reads the stick until a button or Escape; false on Escape. }
@@ -252,14 +240,15 @@ end;
 
 procedure MousePoll;
 var
-  buttons, cx, dx: Word;
+  buttons: Word;
+  dx, dy, x, y: SmallInt;
 begin
-  PlatformMouse($000B, buttons, cx, dx);
-  MouseMotionX := Clamp(LongInt(MouseMotionX) + SmallInt(cx), -32768, 32767);
-  MouseMotionY := Clamp(LongInt(MouseMotionY) + SmallInt(dx), -32768, 32767);
-  PlatformMouse($0003, buttons, cx, dx);
-  MouseX := Clamp(LongInt(SmallInt(cx)) div 8 + 1, 1, 60);
-  MouseY := Clamp(LongInt(SmallInt(dx)) div 8 + 1, 1, 25);
+  MouseReadMotion(dx, dy);
+  MouseMotionX := Clamp(LongInt(MouseMotionX) + dx, -32768, 32767);
+  MouseMotionY := Clamp(LongInt(MouseMotionY) + dy, -32768, 32767);
+  MouseReadState(buttons, x, y);
+  MouseX := Clamp(LongInt(x) div 8 + 1, 1, 60);
+  MouseY := Clamp(LongInt(y) div 8 + 1, 1, 25);
   if MouseEnabled then
   begin
     if (Abs(LongInt(MouseMotionY)) < Abs(LongInt(MouseMotionX))) and

@@ -22,7 +22,7 @@ procedure EngineShutdown;
 
 implementation
 
-uses Platform, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
+uses Platform, DosSpeaker, Records, TextVideo, Input, Sound, Store, Boards, WorldFile,
   Settings, Drawing, StringUtil, FileUtil, RandomSource;
 
 procedure EngineInitDevices;

@@ -37,24 +37,14 @@ function XmsInUse: Boolean;
 
 implementation
 
-uses Platform;
-
-type
-  TXmsMove = packed record
-    Length: LongInt;
-    SourceHandle: Word;
-    SourceOffset: LongInt;
-    DestHandle: Word;
-    DestOffset: LongInt;
-  end;
+uses DosXms, DosEms;
 
 var
-  XmsEntry: Pointer;
+  XmsReady: Boolean;
   XmsTotal: LongInt;
   XmsHandle: Word;
   XmsUsed: LongInt;
   XmsChain: PStoreHandle;
-  XmsMoveRecord: TXmsMove;
 
   EmsFrame: Pointer;
   EmsHandle: Word;
@@ -64,9 +54,6 @@ var
   EmsBitmap: array[0..3, 0..31] of Byte;   { four 256-page sets; bit set = free }
   EmsSetFree: array[0..3] of SmallInt;
 
-const
-  EmsDeviceName: array[0..8] of Char = 'EMMXXXX0'#0;
-
 function RoundEven(size: Word): LongInt;
 begin
   RoundEven := (LongInt(size) + 1) and not LongInt(1);
@@ -74,54 +61,28 @@ end;
 
 { --- extended memory --- }
 
-function XmsCall(fn: Byte; var r: TRegs): Word;
-begin
-  r.AX := Word(fn) shl 8;
-  PlatformFarCall(XmsEntry, r);
-  XmsCall := r.AX;
-end;
-
 function XmsSetup(request: LongInt): LongInt;
 var
-  r: TRegs;
   kb: LongInt;
+  handle: Word;
 begin
   XmsSetup := request;
-  XmsEntry := nil;
+  XmsReady := False;
   if request <= 0 then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4300;
-  PlatformIntr($2F, r);
-  if Lo(r.AX) <> $80 then
+  if not XmsDetect then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4310;
-  PlatformIntr($2F, r);
-  XmsEntry := PlatformSegPtr(r.ES, r.BX);
-  FillChar(r, SizeOf(r), 0);
-  if XmsCall($00, r) < $0200 then
-  begin
-    XmsEntry := nil;
+  if XmsVersion < $0200 then
     Exit;
-  end;
-  FillChar(r, SizeOf(r), 0);
-  kb := XmsCall($08, r);
+  kb := XmsLargestFree;
   if kb = 0 then
-  begin
-    XmsEntry := nil;
     Exit;
-  end;
   if kb > (request + 1023) div 1024 then
     kb := (request + 1023) div 1024;
-  FillChar(r, SizeOf(r), 0);
-  r.DX := Word(kb);
-  if XmsCall($09, r) <> 1 then
-  begin
-    XmsEntry := nil;
+  if not XmsAllocate(Word(kb), handle) then
     Exit;
-  end;
-  XmsHandle := r.DX;
+  XmsReady := True;
+  XmsHandle := handle;
   XmsTotal := kb * 1024;
   XmsUsed := 0;
   XmsChain := nil;
@@ -129,22 +90,6 @@ begin
     XmsSetup := request - XmsTotal
   else
     XmsSetup := 0;
-end;
-
-procedure XmsMove(srcHandle: Word; srcOffset: LongInt; dstHandle: Word;
-  dstOffset: LongInt; length: LongInt);
-var
-  r: TRegs;
-begin
-  XmsMoveRecord.Length := length;
-  XmsMoveRecord.SourceHandle := srcHandle;
-  XmsMoveRecord.SourceOffset := srcOffset;
-  XmsMoveRecord.DestHandle := dstHandle;
-  XmsMoveRecord.DestOffset := dstOffset;
-  FillChar(r, SizeOf(r), 0);
-  r.DS := PlatformPtrSeg(@XmsMoveRecord);
-  r.SI := PlatformPtrOfs(@XmsMoveRecord);
-  XmsCall($0B, r);
 end;
 
 procedure XmsUnlink(var h: TStoreHandle);
@@ -163,10 +108,10 @@ begin
   end;
 end;
 
-function XmsAlloc(var h: TStoreHandle; size: Word): Boolean;
+function XmsBlockAlloc(var h: TStoreHandle; size: Word): Boolean;
 begin
-  XmsAlloc := False;
-  if XmsEntry = nil then
+  XmsBlockAlloc := False;
+  if not XmsReady then
     Exit;
   if XmsUsed + RoundEven(size) > XmsTotal then
     Exit;
@@ -175,10 +120,10 @@ begin
   h.XmsNext := XmsChain;
   XmsChain := @h;
   XmsUsed := XmsUsed + RoundEven(size);
-  XmsAlloc := True;
+  XmsBlockAlloc := True;
 end;
 
-procedure XmsFree(var h: TStoreHandle; size: Word);
+procedure XmsBlockFree(var h: TStoreHandle; size: Word);
 var
   r, b, n: LongInt;
   p: PStoreHandle;
@@ -194,7 +139,7 @@ begin
     n := XmsUsed - b;
     if n > r then
       n := r;
-    XmsMove(XmsHandle, b + r, XmsHandle, b, n);
+    XmsMoveWithin(XmsHandle, b + r, b, n);
     b := b + r;
   end;
   p := XmsChain;
@@ -208,78 +153,33 @@ end;
 
 { --- expanded memory --- }
 
-function EmsDriverPresent: Boolean;
-var
-  r: TRegs;
-  handle: Word;
-begin
-  EmsDriverPresent := False;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $3D00;
-  r.DS := PlatformPtrSeg(@EmsDeviceName);
-  r.DX := PlatformPtrOfs(@EmsDeviceName);
-  PlatformIntr($21, r);
-  if r.Flags and FlagCarry <> 0 then
-    Exit;
-  handle := r.AX;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4400;
-  r.BX := handle;
-  PlatformIntr($21, r);
-  if (r.Flags and FlagCarry = 0) and (r.DX and $80 <> 0) then
-  begin
-    FillChar(r, SizeOf(r), 0);
-    r.AX := $4407;
-    r.BX := handle;
-    PlatformIntr($21, r);
-    EmsDriverPresent := (r.Flags and FlagCarry = 0) and (Lo(r.AX) = $FF);
-  end;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $3E00;
-  r.BX := handle;
-  PlatformIntr($21, r);
-end;
-
 function EmsSetup(request: LongInt): LongInt;
 var
-  r: TRegs;
   n: LongInt;
   p: SmallInt;
+  version: Byte;
+  avail, handle: Word;
 begin
   EmsSetup := request;
   EmsHandle := 0;
   if request <= 0 then
     Exit;
-  if not EmsDriverPresent then
+  if not EmsDetect then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4600;
-  PlatformIntr($67, r);
-  if (Hi(r.AX) <> 0) or (Lo(r.AX) < $32) then
+  if not EmsGetVersion(version) or (version < $32) then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4100;
-  PlatformIntr($67, r);
-  if (Hi(r.AX) <> 0) or (r.BX = 0) then
+  if not EmsGetFrame(EmsFrame) then
     Exit;
-  EmsFrame := PlatformSegPtr(r.BX, 0);
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4200;
-  PlatformIntr($67, r);
-  if (Hi(r.AX) <> 0) or (r.BX = 0) then
+  if not EmsUnallocatedPages(avail) or (avail = 0) then
     Exit;
   n := (request + EmsPageSize - 1) div EmsPageSize;
-  if n > r.BX then
-    n := r.BX;
+  if n > avail then
+    n := avail;
   if n > EmsMaxPages then
     n := EmsMaxPages;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $4300;
-  r.BX := Word(n);
-  PlatformIntr($67, r);
-  if Hi(r.AX) <> 0 then
+  if not EmsAllocate(Word(n), handle) then
     Exit;
-  EmsHandle := r.DX;
+  EmsHandle := handle;
   EmsPages := n;
   EmsFree := n;
   EmsHint := 0;
@@ -335,11 +235,11 @@ begin
   EmsPagesFor := (LongInt(size) + EmsPageSize - 1) div EmsPageSize;
 end;
 
-function EmsAlloc(var h: TStoreHandle; size: Word): Boolean;
+function EmsBlockAlloc(var h: TStoreHandle; size: Word): Boolean;
 var
   i: SmallInt;
 begin
-  EmsAlloc := False;
+  EmsBlockAlloc := False;
   if (EmsHandle = 0) or (EmsFree < EmsPagesFor(size)) or (EmsPagesFor(size) > 4) then
     Exit;
   h.Kind := StoreEms;
@@ -347,25 +247,18 @@ begin
     h.Pages[i] := 0;
   for i := 0 to EmsPagesFor(size) - 1 do
     h.Pages[i] := EmsPickPage;
-  EmsAlloc := True;
+  EmsBlockAlloc := True;
 end;
 
-procedure EmsMap(var h: TStoreHandle; size: Word);
+procedure EmsBlockMap(var h: TStoreHandle; size: Word);
 var
-  r: TRegs;
   i: SmallInt;
 begin
   for i := 0 to EmsPagesFor(size) - 1 do
-  begin
-    FillChar(r, SizeOf(r), 0);
-    r.AX := $4400 or i;
-    r.BX := Word(h.Pages[i]);
-    r.DX := EmsHandle;
-    PlatformIntr($67, r);
-  end;
+    EmsMap(EmsHandle, Word(h.Pages[i]), i);
 end;
 
-procedure EmsFreeBlock(var h: TStoreHandle; size: Word);
+procedure EmsBlockFree(var h: TStoreHandle; size: Word);
 var
   i, p: SmallInt;
 begin
@@ -386,7 +279,7 @@ end;
 
 { --- heap --- }
 
-function HeapAlloc(var h: TStoreHandle; size: Word): Boolean;
+function HeapBlockAlloc(var h: TStoreHandle; size: Word): Boolean;
 var
   saved: Boolean;
   p: Pointer;
@@ -395,7 +288,7 @@ begin
   ReturnNilIfGrowHeapFails := True;
   GetMem(p, size);
   ReturnNilIfGrowHeapFails := saved;
-  HeapAlloc := p <> nil;
+  HeapBlockAlloc := p <> nil;
   if p <> nil then
   begin
     h.Kind := StoreHeap;
@@ -422,25 +315,18 @@ begin
 end;
 
 procedure StoreShutdown;
-var
-  r: TRegs;
 begin
-  if XmsEntry <> nil then
+  if XmsReady then
   begin
-    FillChar(r, SizeOf(r), 0);
-    r.DX := XmsHandle;
-    XmsCall($0A, r);
-    XmsEntry := nil;
+    XmsRelease(XmsHandle);
+    XmsReady := False;
   end;
   XmsChain := nil;
   XmsUsed := 0;
   XmsTotal := 0;
   if EmsHandle <> 0 then
   begin
-    FillChar(r, SizeOf(r), 0);
-    r.AX := $4500;
-    r.DX := EmsHandle;
-    PlatformIntr($67, r);
+    EmsRelease(EmsHandle);
     EmsHandle := 0;
   end;
   EmsPages := 0;
@@ -455,11 +341,11 @@ begin
   StoreAlloc := True;
   if size = 0 then
     Exit;
-  if XmsAlloc(h, size) then
+  if XmsBlockAlloc(h, size) then
     Exit;
-  if EmsAlloc(h, size) then
+  if EmsBlockAlloc(h, size) then
     Exit;
-  StoreAlloc := HeapAlloc(h, size);
+  StoreAlloc := HeapBlockAlloc(h, size);
 end;
 
 procedure StorePut(var h: TStoreHandle; const source; size: Word);
@@ -470,10 +356,10 @@ begin
     StoreHeap: Move(source, h.HeapBlock^, size);
     StoreEms:
       begin
-        EmsMap(h, size);
+        EmsBlockMap(h, size);
         Move(source, EmsFrame^, size);
       end;
-    StoreXms: XmsMove(0, PlatformFarAddr(@source), XmsHandle, h.XmsOffset, RoundEven(size));
+    StoreXms: XmsMoveIn(source, XmsHandle, h.XmsOffset, RoundEven(size));
   else
     RunError(204);
   end;
@@ -490,7 +376,7 @@ begin
     StoreHeap: Move(h.HeapBlock^, dest, size);
     StoreEms:
       begin
-        EmsMap(h, size);
+        EmsBlockMap(h, size);
         Move(EmsFrame^, dest, size);
       end;
     StoreXms:
@@ -498,7 +384,7 @@ begin
         { the move is rounded up to even: keep the byte after the buffer }
         tail := PByteArray(@dest);
         after := tail^[size];
-        XmsMove(XmsHandle, h.XmsOffset, 0, PlatformFarAddr(@dest), RoundEven(size));
+        XmsMoveOut(XmsHandle, h.XmsOffset, dest, RoundEven(size));
         tail^[size] := after;
       end;
   else
@@ -517,8 +403,8 @@ begin
   end;
   case h.Kind of
     StoreHeap: FreeMem(h.HeapBlock, size);
-    StoreEms: EmsFreeBlock(h, size);
-    StoreXms: XmsFree(h, size);
+    StoreEms: EmsBlockFree(h, size);
+    StoreXms: XmsBlockFree(h, size);
   else
     RunError(204);
   end;
@@ -542,7 +428,7 @@ end;
 
 function XmsInUse: Boolean;
 begin
-  XmsInUse := XmsEntry <> nil;
+  XmsInUse := XmsReady;
 end;
 
 end.

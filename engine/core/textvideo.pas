@@ -43,7 +43,7 @@ function VideoReadCell(x, y: SmallInt): Word;
 
 implementation
 
-uses Platform, Records;
+uses Platform, DosVideo, Records;
 
 const
   KeyShapes: array[0..13, 0..13] of Byte = (
@@ -66,7 +66,6 @@ const
     (0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63);
 
 var
-  ColorBuffer: array[0..2] of Byte;
   VideoCells: PByteArray;    { the text page at VideoSegment }
 
 function VideoMonoAttr(color: Byte): Byte;
@@ -82,19 +81,6 @@ begin
     VideoMonoAttr := $07
   else
     VideoMonoAttr := $70;
-end;
-
-procedure WaitRetrace;
-var
-  status: Byte;
-  seenLow: Boolean;
-begin
-  seenLow := False;
-  repeat
-    status := PlatformPortIn($3DA);
-    if status and 1 = 0 then
-      seenLow := True;
-  until (status and 8 <> 0) or (seenLow and (status and 1 <> 0));
 end;
 
 { Writes the cells of one text; cells that would fall past the screen's
@@ -126,7 +112,7 @@ begin
   for i := 1 to n do
   begin
     if retrace then
-      WaitRetrace;
+      AdapterWaitRetrace;
     cells^[offset] := Ord(text[i]);
     cells^[offset + 1] := color;
     Inc(offset, 2);
@@ -194,28 +180,12 @@ begin
   VideoSnowFree := False;
 end;
 
-procedure SetScanLines350;
-var
-  r: TRegs;
-begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1201;
-  r.BX := $0030;
-  PlatformIntr($10, r);
-end;
-
 procedure VideoInstall(columns: SmallInt; border: Byte);
-var
-  r: TRegs;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1200;
-  r.BX := $FF10;
-  PlatformIntr($10, r);
-  VideoHasEga := Hi(r.BX) <> $FF;
+  VideoHasEga := AdapterHasEga;
   VideoSnowFree := VideoSnowFree or VideoHasEga or (PlatformBiosVideoMode = 7);
   if VideoHasEga then
-    SetScanLines350;
+    AdapterScanLines350;
   VideoColumns := columns;
   if not VideoMonochrome then
   begin
@@ -254,7 +224,7 @@ end;
 procedure VideoUninstall;
 begin
   if VideoHasEga then
-    SetScanLines350;
+    AdapterScanLines350;
   PlatformTextBackground(0);
   VideoColumns := 80;
   if VideoMonochrome then
@@ -267,111 +237,52 @@ end;
 
 procedure VideoSetBorder(color: Byte);
 begin
-  PlatformPortOut($3D9, color);
+  AdapterSetBorder(color);
   VideoBorder := color;
-end;
-
-procedure SetCursorShape(shape: Word);
-var
-  r: TRegs;
-begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0100;
-  r.CX := shape;
-  PlatformIntr($10, r);
 end;
 
 procedure VideoShowCursor;
 begin
-  SetCursorShape($0607);
+  AdapterSetCursorShape($0607);
   VideoCursorShown := True;
 end;
 
 procedure VideoHideCursor;
 begin
-  SetCursorShape($2000);
+  AdapterSetCursorShape($2000);
   VideoCursorShown := False;
 end;
 
 procedure VideoSetBlink(brightBackgrounds: Boolean);
-var
-  mode: Byte;
-  r: TRegs;
 begin
-  mode := PlatformPortIn($3D8);
-  if brightBackgrounds then
-    mode := mode and not $20
-  else
-    mode := mode or $20;
-  PlatformPortOut($3D8, mode);
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1003;
-  if brightBackgrounds then
-    r.BX := 0
-  else
-    r.BX := 1;
-  PlatformIntr($10, r);
+  AdapterSetBlink(not brightBackgrounds);
 end;
 
 function VideoLoadCharset(glyphs: Pointer; height: Byte): Boolean;
-var
-  r: TRegs;
 begin
   VideoLoadCharset := False;
   if not VideoHasEga then
     Exit;
   if (glyphs <> nil) and (height <> 14) then
     Exit;
-  FillChar(r, SizeOf(r), 0);
   if glyphs <> nil then
-  begin
-    r.AX := $1110;
-    r.BX := 14 shl 8;
-    r.CX := 256;
-    r.DX := 0;
-    r.ES := PlatformPtrSeg(glyphs);
-    r.BP := PlatformPtrOfs(glyphs);
-  end
+    AdapterLoadFont(glyphs, 14, 256, 0)
   else
-  begin
-    r.AX := $1111;
-    r.BX := 0;
-  end;
-  PlatformIntr($10, r);
+    AdapterRomFont;
   VideoHideCursor;
   VideoLoadCharset := True;
 end;
 
 procedure VideoLoadKeyShapes;
-var
-  r: TRegs;
 begin
   if not VideoHasEga then
     Exit;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1110;
-  r.BX := 14 shl 8;
-  r.CX := 14;
-  r.DX := 133;
-  r.ES := PlatformPtrSeg(@KeyShapes);
-  r.BP := PlatformPtrOfs(@KeyShapes);
-  PlatformIntr($10, r);
+  AdapterLoadFont(@KeyShapes, 14, 14, 133);
 end;
 
 procedure VideoSetColor(index, red, green, blue: Byte);
-var
-  r: TRegs;
 begin
-  ColorBuffer[0] := red;
-  ColorBuffer[1] := green;
-  ColorBuffer[2] := blue;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1012;
-  r.BX := DacRegister[index and 15];
-  r.CX := 1;
-  r.ES := PlatformPtrSeg(@ColorBuffer);
-  r.DX := PlatformPtrOfs(@ColorBuffer);
-  PlatformIntr($10, r);
+  AdapterSetDac(DacRegister[index and 15], red, green, blue);
 end;
 
 function VideoConfigure(skipPrompt: Boolean): Boolean;

@@ -22,7 +22,7 @@ implementation
 
 uses Records, Elements, Stats, Drawing, Settings, Overrides, Sound, Input,
   IniFile, Cues, Movement, MsgLine, Prompts, TextWin, FileSel, FileUtil,
-  TextVideo, GameState, Hooks;
+  TextVideo, GameState, Hooks, DosSpeaker;
 
 var
   LastMouseLeft, LastMouseOther: Boolean;

@@ -65,41 +65,15 @@ function TimeElapsedCheck(var counter: SmallInt; duration: ShortInt): Boolean;
 procedure TimerTickHandler;
 procedure DrumTableBuild;
 
-procedure SpeakerTone(hz: Word);
-procedure SpeakerOff;
-
 implementation
 
-uses Platform;
+uses Platform, DosSpeaker;
 
 var
   LastProbedHundredths: Word;
 
 {$S-}{$R-}{$Q-}
 { These run inside the timer interrupt too: no stack or range checks. }
-
-procedure SpeakerTone(hz: Word);
-var
-  gate: Byte;
-  divisor: Word;
-begin
-  if hz < 19 then
-    Exit;
-  gate := PlatformPortIn($61);
-  if gate and 3 <> 3 then
-  begin
-    PlatformPortOut($61, gate or 3);
-    PlatformPortOut($43, $B6);
-  end;
-  divisor := 1193181 div hz;
-  PlatformPortOut($42, Lo(divisor));
-  PlatformPortOut($42, Hi(divisor));
-end;
-
-procedure SpeakerOff;
-begin
-  PlatformPortOut($61, PlatformPortIn($61) and not 3);
-end;
 
 procedure DrumPlay(d: Byte);
 var

@@ -5,7 +5,7 @@ program ConfigTest;
 
 {$mode fpc}
 
-uses SysUtils, Platform, TestKit, EngineTest, Records, Settings, WorldCfg, IniFile,
+uses SysUtils, Platform, DosVideo, TestKit, EngineTest, Records, Settings, WorldCfg, IniFile,
   Overrides, CfgSyntax, Boards, Elements;
 
 procedure LoadCfg(const text: AnsiString);
@@ -127,33 +127,38 @@ begin
   for i := 0 to 47 do
     pal := pal + Chr(i);
   WriteBytes('PALW.PAL', pal);
-  FakeLog := '';
   PaletteFileApply;
   CheckEq(ConfigValue(CfgPaletteBase + 47), 47, '.PAL byte 47 is blue of colour 15');
-  Check(Pos('dac 0014 0012 0013 0014', FakeLog) > 0, 'colour 6 goes to DAC register 20');
-  Check(Pos('dac 003F 002D 002E 002F', FakeLog) > 0, 'colour 15 goes to DAC register 63');
+  CheckEq(FakeDac[20, 0], 18, 'colour 6 goes to DAC register 20: red');
+  CheckEq(FakeDac[20, 1], 19, 'green');
+  CheckEq(FakeDac[20, 2], 20, 'blue');
+  CheckEq(FakeDac[63, 0], 45, 'colour 15 goes to DAC register 63: red');
+  CheckEq(FakeDac[63, 2], 47, 'blue');
+  CheckEq(FakeDac[5, 0], 15, 'colour 5 to DAC register 5');
   glyphs := StringOfChar(#$AA, 3584);
   glyphs[1] := #$11;
   WriteBytes('FONT.CHR', glyphs);
   World.Info.Name := 'FONT';
-  FakeLog := '';
   CharsetSelect('FONT');
   Check(CustomCharset, 'a world .CHR file sets the custom flag');
-  Check(Pos('font 000E 0100 0000 0011 00AA 00AA', FakeLog) > 0, '3584 bytes uploaded as 256 x 14');
-  FakeLog := '';
+  Check(not FakeRomFont, 'the adapter shows the world''s font');
+  CheckEq(FakeFontHeight, 14, '3584 bytes uploaded as 256 characters of 14 rows');
+  CheckEq(FakeFont[0, 0], $11, 'the file''s first byte is the first row of character 0');
+  CheckEq(FakeFont[255, 13], $AA, 'its last the last row of character 255');
+  CheckEq(FakeFontUploads, 1, 'one upload');
   CharsetSelect('FONT');
-  CheckStr(FakeLog, '', 'selecting the same set again does nothing');
+  CheckEq(FakeFontUploads, 1, 'selecting the same set again does nothing');
   Board.Name := ':NOFILE!x';
   CheckStr(BoardCharsetName(Board.Name), 'NOFILE', 'a ":" board names a set');
   CheckStr(BoardCharsetName('Plain'), 'FONT', 'other boards use the world''s set');
   CharsetSelect('NOFILE');
   Check(not CustomCharset, 'a missing set clears the flag');
-  Check(Pos('romfont', FakeLog) = 0, 'and leaves the font unless it is the world''s');
+  Check(not FakeRomFont, 'and leaves the font unless it is the world''s');
   CharsetSelect('FONT');
   DeleteFile('FONT.CHR');
   CharsetName := '';
   CharsetSelect('FONT');
-  Check(Pos('romfont', FakeLog) > 0, 'the world''s own name without a file restores the adapter font');
+  Check(FakeRomFont, 'the world''s own name without a file restores the adapter font');
 end;
 
 begin

@@ -6,7 +6,7 @@ program DevicesTest;
 
 {$mode fpc}
 
-uses Platform, TestKit, TextVideo, Input, Sound;
+uses Platform, DosVideo, DosKeyboard, DosMouse, DosGamePort, TestKit, TextVideo, Input, Sound;
 
 procedure TestVideo;
 const
@@ -28,13 +28,14 @@ begin
   CheckEq(FakeMono[0], Ord('M'), 'into B000');
   FakeReset;
   FakeHasEga := False;
-  FakePorts[$3DA] := $08;
   VideoInit;
   VideoConfigure(True);
   VideoInstall(80, 1);
+  CheckEq(FakeBorder, 1, 'the border colour is set');
   VideoWriteText(78, 24, $1F, 'abcdef');
   CheckEq(FakeVideo[3998], Ord('b'), 'text stops at the last cell');
-  CheckEq(FakeVideo[3999], $1F, 'colour with retrace wait on a CGA');
+  CheckEq(FakeVideo[3999], $1F, 'colour on a CGA');
+  CheckEq(FakeRetraceWaits, 2, 'a CGA waits for the retrace before each cell written');
   Check(not VideoLoadCharset(nil, 14), 'no EGA: no character set upload');
   FakeReset;
   VideoInit;
@@ -44,19 +45,24 @@ begin
   CheckStr(FakeConsole, '  Video mode:  C)olor,  M)onochrome?  ', 'the prompt');
   FakeKeys := #27;
   Check(not VideoConfigure(False), 'Escape quits');
-  FakeLog := '';
-  FakePorts[$3D8] := $09;
   VideoSetBlink(True);
-  CheckEq(FakePorts[$3D8], $09, 'bright backgrounds clear bit 5');
-  Check(Pos('blink 0000', FakeLog) > 0, 'and ask the BIOS for them');
+  Check(not FakeBlink, 'bright backgrounds turn blinking off');
   VideoSetBlink(False);
-  CheckEq(FakePorts[$3D8], $29, 'blinking sets bit 5');
+  Check(FakeBlink, 'and back on');
   VideoInstall(80, 3);
-  FakeLog := '';
+  Check(FakeScanLines350, 'an EGA is set to 350 scan lines');
+  VideoWriteText(0, 0, $1F, 'ega');
+  CheckEq(FakeRetraceWaits, 0, 'and written without waiting for the retrace');
   VideoLoadKeyShapes;
-  Check(Pos('font 000E 000E 0085 00FF 00FF 0000', FakeLog) > 0, 'fourteen key shapes from code 133');
+  CheckEq(FakeFontUploads, 1, 'the key shapes are uploaded');
+  CheckEq(FakeFont[133, 0], $FF, 'the first key shape at code 133');
+  CheckEq(FakeFont[133, 4], $C3, 'row by row');
+  CheckEq(FakeFont[146, 2], $3C, 'the fourteenth at code 146');
+  CheckEq(FakeFont[147, 2], $00, 'and the code after is left alone');
   VideoHideCursor;
-  Check(Pos('cursor 2000', FakeLog) > 0, 'hidden cursor shape');
+  CheckEq(FakeCursorShape, FakeCursorHidden, 'hidden cursor shape');
+  VideoShowCursor;
+  CheckEq(FakeCursorShape, FakeCursorShown, 'shown cursor shape');
 end;
 
 procedure TestKeys;
@@ -83,11 +89,13 @@ begin
   FakeKeys := '6';
   InputUpdate;
   CheckEq(InputDeltaX, 1, 'keypad 6 moves right');
-  FakeLog := '';
   InputSetRepeat(1);
-  Check(Pos('typematic 0006', FakeLog) > 0, 'fast repeat: delay 0, rate 6');
+  CheckEq(FakeTypematicDelay, 0, 'fast repeat: delay 0');
+  CheckEq(FakeTypematicRate, 6, 'rate 6');
+  InputSetRepeat(-2);
+  CheckEq(FakeTypematicDelay, 3, 'slowest repeat: delay 3');
   InputSetRepeat(5);
-  Check(Pos('typematic 0106', FakeLog) = 0, 'an argument out of range is ignored');
+  CheckEq(FakeTypematicDelay, 3, 'an argument out of range is ignored');
   CheckStr(InputFilterName('coins 2!'), 'COINS2', 'names keep letters and digits');
 end;
 

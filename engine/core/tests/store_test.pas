@@ -5,7 +5,7 @@ program StoreTest;
 
 {$mode fpc}
 
-uses Platform, TestKit, Records, Store;
+uses Platform, DosXms, DosEms, TestKit, Records, Store;
 
 type
   TBlock = record
@@ -94,7 +94,8 @@ begin
   for i := 0 to 4 do
     StoreFree(blocks[i].h, blocks[i].size);
   CheckEq(blocks[0].h.Kind, StoreNone, 'freed heap handle has kind 0');
-  Check(Pos('xms alloc', FakeLog) = 0, 'heap only: extended memory untouched');
+  Check(FakeXmsBlock = nil, 'heap only: extended memory untouched');
+  Check(not FakeEmsHandleOpen, 'and expanded memory too');
   StoreShutdown;
 end;
 
@@ -139,8 +140,9 @@ begin
   Check(BlockIntact(blocks[4]), 'last block after new alloc');
   Check(BlockIntact(fresh), 'fresh block');
   CheckStr(FakeFault, '', 'driver used correctly');
+  Check(FakeXmsHandleOpen, 'the xms block is held');
   StoreShutdown;
-  Check(Pos('xms free', FakeLog) > 0, 'shutdown frees the xms block');
+  Check(not FakeXmsHandleOpen, 'shutdown frees the xms block');
 end;
 
 procedure TestFallBack;
@@ -162,8 +164,10 @@ begin
   Check(BlockIntact(a) and BlockIntact(b) and BlockIntact(c), 'all three intact');
   StoreFree(b.h, b.size);
   CheckEq(EmsFreePages, 1, 'ems page returned');
+  Check(FakeEmsHandleOpen, 'the ems handle is held');
   StoreShutdown;
-  Check(Pos('ems release', FakeLog) > 0, 'shutdown releases the ems handle');
+  Check(not FakeEmsHandleOpen, 'shutdown releases the ems handle');
+  CheckStr(FakeFault, '', 'managers used correctly');
 end;
 
 procedure TestEmsPageSets;

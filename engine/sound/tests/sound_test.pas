@@ -6,7 +6,7 @@ program SoundTest;
 
 {$mode fpc}
 
-uses Platform, TestKit, Sound, Music;
+uses Platform, DosSpeaker, TestKit, Sound, Music;
 
 function Pairs(const p: String): AnsiString;
 var
@@ -91,7 +91,7 @@ procedure TestQueue;
 begin
   FakeReset;
   SoundInit;
-  Check(Pos('timer install', FakeLog) > 0, 'SoundInit installs the timer hook');
+  Check(FakeTimerHook = @TimerTickHandler, 'SoundInit installs the timer hook');
   SoundQueueAdd(3, #48#5);
   CheckEq(SoundPriority, 3, 'idle queue accepts');
   SoundQueueAdd(2, #50#5);
@@ -128,11 +128,8 @@ begin
   FakeReset;
   SoundInit;
   SoundQueueAdd(1, #48#3#0#0);           { C for 3 ticks, then a rest of 256 }
-  FakeLog := '';
   FakeTick(1);
-  Check(Pos('out 0043 00B6', FakeLog) > 0, 'channel 2 programmed for a square wave');
-  { 1193181 div 256 = 4660 = 1234h }
-  Check(Pos('out 0042 0034'#10'out 0042 0012', FakeLog) > 0, 'divisor written low byte first');
+  CheckEq(FakeSpeakerHz, NoteFrequencyTable[48], 'the first tick sounds the note');
   ticksOn := 1;
   for i := 1 to 10 do
   begin
@@ -141,6 +138,7 @@ begin
       Inc(ticksOn);
   end;
   CheckEq(ticksOn, 3, 'a duration of 3 lasts three ticks');
+  CheckEq(FakeSpeakerHz, 0, 'then the rest is silent');
   { the rest began at the fourth tick; seven of its ticks have passed }
   FakeTick(248);
   Check(SoundActive, 'a duration of 0 lasts 256 ticks: still active after 255');
@@ -148,10 +146,12 @@ begin
   Check(not SoundActive, 'and ends after 256');
   SoundQueueAdd(1, #240#1);
   FakeDelayTotal := 0;
-  FakeLog := '';
+  FakeSpeakerTones := 0;
   FakeTick(1);
   CheckEq(FakeDelayTotal, 1, 'drum 0 is a single 1 ms blip');
-  Check(Pos('out 0042 0074'#10'out 0042 0001', FakeLog) > 0, 'at 3200 Hz');
+  CheckEq(FakeSpeakerTones, 1, 'of one tone');
+  CheckEq(FakeSpeakerLastHz, 3200, 'at 3200 Hz');
+  CheckEq(FakeSpeakerHz, 0, 'and silence after it');
   SoundQueueAdd(1, #48#1#50);
   FakeTick(2);
   Check(not SoundActive, 'a final tone byte without duration is never played');

@@ -22,7 +22,6 @@ uses Platform, Records, TextVideo, Sound, Input, Store, Boards, Drawing, TestFil
 procedure EngineTestInit;
 begin
   FakeReset;
-  FakePorts[$3DA] := $09;
   RecordsInit;
   DrawingBind;
   VideoInit;
