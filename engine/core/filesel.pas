@@ -25,7 +25,7 @@ procedure LoadFailurePause;
 
 implementation
 
-uses Dos, Records, Boards, WorldFile, Settings, StringUtil, Prompts, TextWin,
+uses Dos, Records, Boards, WorldFile, StringUtil, Prompts, TextWin,
   Transitions, Input, Sound, Music, Platform, GameState, MsgLine;
 
 const
@@ -196,8 +196,6 @@ begin
   WorldPick := WorldLoad(name, extension);
   if WorldPick then
   begin
-    if UpperStr(extension) = '.KRA' then
-      PaletteFileApply;
     { the caller's board change uncovers the new board }
     TransitionCover(#177, $4C);
   end

@@ -290,9 +290,7 @@ begin
     HighScoresAdd(World.Info.Score);
   end;
   if IniPresent and not DebugMode then
-    if WorldLoad(World.Info.Name, '.KRA') then
-      PaletteFileApply
-    else
+    if not WorldLoad(World.Info.Name, '.KRA') then
       RefusalPause;
   InputSetRepeat(Ord(IniPresent));
 end;
@@ -357,9 +355,7 @@ begin
   ok := WorldLoad(World.Info.Name, '.KRA');
   if not ok and (fileName <> '') and (fileName <> World.Info.Name) then
     ok := WorldLoad(fileName, '.KRA');
-  if ok then
-    PaletteFileApply
-  else
+  if not ok then
     RefusalPause;
   WorldReload := ok;
 end;

@@ -88,8 +88,6 @@ begin
     EngineLoadStartupWorld := WorldLoad(name, '.KRA')
   else if FileExists(name) then
     EngineLoadStartupWorld := WorldLoad(name, '');
-  if EngineLoadStartupWorld then
-    PaletteFileApply;
 end;
 
 procedure EngineShutdown;

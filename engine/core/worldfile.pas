@@ -1,4 +1,4 @@
-{ World (".KRA") and saved-game (".SAV") files: loading with every check a
+{ World (".KRA") and saved-game (".SAV") files: reading with every check a
   damaged file needs, saving without ever destroying the old file, and
   object script files (".OBJ"). }
 unit WorldFile;
@@ -7,6 +7,30 @@ unit WorldFile;
 
 interface
 
+type
+  { What reading a world or saved-game file came to. }
+  TWorldRead = (
+    WorldReadDone,
+    WorldReadDamaged,          { cut short or inconsistent: not a world }
+    WorldReadTooManyBoards,
+    WorldReadWrongVersion);    { a saved game of another version }
+
+{ Reads the world or saved game open in `f` into the world records: its
+  header, every board into the board store and, for a saved game, the
+  saved-game block (whose configuration, palette, element table and
+  messages are the game's own).  The open board is closed and the old
+  world's boards freed first.  Nothing is shown, no configuration file is
+  read and the screen, the palette, the sidebar and the high scores stay
+  as they are; the board is opened by WorldActivate.  A refused file
+  leaves the reason in WorldRefusal and a world that is not usable until
+  WorldClear, but the running configuration untouched. }
+function WorldRead(var f: file; isSave: Boolean): TWorldRead;
+{ The box and the reason of a refusal. }
+procedure ShowRefusal(why: TWorldRead);
+{ Reads name + extension (".KRA" or ".SAV") and makes it the running
+  world (WorldActivate), or shows why it was refused and leaves the empty
+  world.  False when refused, and silently false when there is no such
+  file. }
 function WorldLoad(const name, extension: String): Boolean;
 { False when the file could not be written (the old one is then intact). }
 function WorldSave(const name, extension: String): Boolean;
@@ -20,19 +44,17 @@ procedure WorldRecoverFolder(const extension: String);
 function ScriptFileLoad(stat: SmallInt; const name: String): Boolean;
 function ScriptFileAppend(stat: SmallInt; const name: String): Boolean;
 procedure ScriptFileForget;
-procedure ShowInvalidWorldBox;
-procedure ShowWrongVersionBox;
 
 var
-  { Why the last WorldLoad refused its file, in a few words ("Board 3:
+  { Why the last WorldRead refused its file, in a few words ("Board 3:
     stat 2: script runs past the end"); empty after a load that worked or
     found no file. }
   WorldRefusal: String[60];
 
 implementation
 
-uses Records, Boards, Store, Stats, Settings, WorldCfg, IniFile, Elements,
-  TextVideo, SideRows, SafeFile, StringUtil, FileUtil, Hooks;
+uses Records, Boards, Store, Stats, Elements, TextVideo, SideRows, SafeFile,
+  StringUtil, FileUtil, Hooks, WorldActivation;
 
 const
   HeaderSize = 512;
@@ -169,46 +191,49 @@ begin
   ReadBoards := True;
 end;
 
-function WorldLoad(const name, extension: String): Boolean;
-var
-  f: file;
-  marker, count, startBoard: SmallInt;
-  isSave: Boolean;
+{ A saved game's block waits in the I/O buffer until its version is known
+  to be right, so that a refused file leaves the running game's block as it
+  was. }
+function ReadSaveBlock(var f: file): TWorldRead;
+begin
+  IoBufferEnsure(SizeOf(TSaveBlock));
+  if not ReadExact(f, IoBuffer^, SizeOf(TSaveBlock)) then
+  begin
+    WorldRefusal := 'The saved game ends early';
+    ReadSaveBlock := WorldReadDamaged;
+    Exit;
+  end;
+  if PSaveBlock(IoBuffer)^.Version <> SaveGameVersion then
+  begin
+    WorldRefusal := 'Saved game version ' + NumStr(PSaveBlock(IoBuffer)^.Version) + ', not ' +
+      NumStr(SaveGameVersion);
+    ReadSaveBlock := WorldReadWrongVersion;
+    Exit;
+  end;
+  Move(IoBuffer^, SaveBlock^, SizeOf(TSaveBlock));
+  SaveBlockSanitize;
+  ReadSaveBlock := WorldReadDone;
+end;
 
-  { The refusal stays on the screen: the callers that go on to the title
-    screen wait for a key first (LoadFailurePause). }
-  procedure Refuse(invalid: Boolean; const why: String);
+function WorldRead(var f: file; isSave: Boolean): TWorldRead;
+var
+  marker, count: SmallInt;
+
+  function Refuse(const why: String): TWorldRead;
   begin
     if WorldRefusal = '' then
       WorldRefusal := why;
-    if invalid then
-      ShowInvalidWorldBox;
-    ShowRefusalReason;
-    CloseQuietly(f);
-    WorldClear;
+    Refuse := WorldReadDamaged;
   end;
 
 begin
-  WorldLoad := False;
   WorldRefusal := '';
-  isSave := UpperStr(extension) = '.SAV';
-  Assign(f, name + extension);
-  {$I-}
-  FileMode := 0;
-  Reset(f, 1);
-  FileMode := 2;
-  {$I+}
-  if IOResult <> 0 then
-    Exit;
-  SidebarClearRow(4);
-  SidebarClearRow(5);
-  VideoWriteText(62, 5, SidebarTextColor, 'Loading.....');
   BoardClose;
   WorldFreeBoards;
   IoBufferEnsure(HeaderSize);
   if not ReadExact(f, IoBuffer^, HeaderSize) then
   begin
-    Refuse(True, 'The file ends inside its header');
+    WorldRead := Refuse('The file ends inside its header');
     Exit;
   end;
   marker := SmallInt(IoBuffer^[0] or (Word(IoBuffer^[1]) shl 8));
@@ -224,58 +249,61 @@ begin
   end
   else
   begin
-    Refuse(True, 'Not a world file');
+    WorldRead := Refuse('Not a world file');
     Exit;
   end;
   if (count > MaxBoard) or (count < 0) then
   begin
-    VideoWriteText(62, 5, $1E, 'Too many boards!');
     World.BoardCount := 0;
-    Refuse(False, 'Board count ' + NumStr(count) + ' beyond 0..250');
+    WorldRefusal := 'Board count ' + NumStr(count) + ' beyond 0..250';
+    WorldRead := WorldReadTooManyBoards;
     Exit;
   end;
   World.BoardCount := count;
   WorldInfoSanitize;
   if not ReadBoards(f) then
+    WorldRead := Refuse('')
+  else if isSave then
+    WorldRead := ReadSaveBlock(f)
+  else
+    WorldRead := WorldReadDone;
+end;
+
+procedure ShowRefusal(why: TWorldRead);
+begin
+  case why of
+    WorldReadDamaged: ShowInvalidWorldBox;
+    WorldReadTooManyBoards: VideoWriteText(62, 5, $1E, 'Too many boards!');
+    WorldReadWrongVersion: ShowWrongVersionBox;
+  end;
+  ShowRefusalReason;
+end;
+
+function WorldLoad(const name, extension: String): Boolean;
+var
+  f: file;
+  isSave: Boolean;
+  got: TWorldRead;
+begin
+  WorldLoad := False;
+  WorldRefusal := '';
+  if not OpenForRead(f, name + extension) then
+    Exit;
+  SidebarClearRow(4);
+  SidebarClearRow(5);
+  VideoWriteText(62, 5, SidebarTextColor, 'Loading.....');
+  isSave := UpperStr(extension) = '.SAV';
+  got := WorldRead(f, isSave);
+  CloseQuietly(f);
+  if got <> WorldReadDone then
   begin
-    Refuse(True, '');
+    { The refusal stays on the screen: the callers that go on to the title
+      screen wait for a key first (LoadFailurePause). }
+    ShowRefusal(got);
+    WorldClear;
     Exit;
   end;
-  if isSave then
-  begin
-    if not ReadExact(f, SaveBlock^, SizeOf(TSaveBlock)) then
-    begin
-      Refuse(True, 'The saved game ends early');
-      Exit;
-    end;
-    if SaveBlock^.Version <> SaveGameVersion then
-    begin
-      ShowWrongVersionBox;
-      Refuse(False, 'Saved game version ' + NumStr(SaveBlock^.Version) + ', not ' + NumStr(SaveGameVersion));
-      Exit;
-    end;
-    SaveBlockSanitize;
-    CallHook(OnSidebarRedraw);
-  end
-  else
-    ConfigLoad;
-  PaletteApply(False);
-  VideoSetBlink(ConfigValue(CfgBlinking) = 0);
-  startBoard := ConfigValue(CfgStartBoard);
-  if StartGameBoard >= 0 then
-    startBoard := StartGameBoard;
-  if (startBoard <> -1) and not isSave and (startBoard >= 0) and
-     (startBoard <= World.BoardCount) then
-    World.Info.CurrentBoard := startBoard;
-  BoardOpen(World.Info.CurrentBoard);
-  CallHook(OnMessageLineRedraw);
-  LoadedFileName := name;
-  IniLoad;
-  IniLoadSidebar;
-  CharsetSelect(World.Info.Name);
-  CallHook(OnHighScoresLoad);
-  SidebarClearRow(5);
-  CloseQuietly(f);
+  WorldActivate(name, isSave);
   WorldLoad := True;
 end;
 

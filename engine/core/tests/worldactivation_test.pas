@@ -1,0 +1,194 @@
+{ Loading a world is two steps: reading the file fills the world records
+  and leaves everything the running world shows (its configuration and
+  palette, the blink mode, the screen, the high scores) as it was, whether
+  the file is taken or refused; activating then brings the new world's.
+  The worlds are made here; the refused ones are fixtures made with the
+  world toolkit, whose folder the first argument names. }
+program WorldActivationTest;
+
+{$mode fpc}
+
+uses DosVideo, TestKit, TestFiles, EngineTest, GameTest, Records, Boards, Settings,
+  HiScores, TextVideo, WorldFile, WorldActivation, FileUtil;
+
+type
+  { What the running world shows, to compare before and after a read. }
+  TRunning = record
+    Config: array[1..72] of SmallInt;
+    Palette: array[0..47] of SmallInt;
+    Dac: array[0..63, 0..2] of Byte;     { the colours on the screen }
+    Blinking: Boolean;
+    Screen: array[0..79, 0..24] of Word;
+    Scores: THighScoreTable;
+    Loaded: String;
+  end;
+
+  TRefusedCase = record
+    Name: String;
+    IsSave: Boolean;
+    Result: TWorldRead;
+    What: String;
+  end;
+
+const
+  Refused: array[0..4] of TRefusedCase = (
+    (Name: 'NEGHEAD.KRA'; IsSave: False; Result: WorldReadDamaged; What: 'a header of -2'),
+    (Name: 'CUT.KRA'; IsSave: False; Result: WorldReadDamaged; What: 'a world cut inside a board'),
+    (Name: 'MANY.KRA'; IsSave: False; Result: WorldReadTooManyBoards; What: '252 boards'),
+    (Name: 'BADVER.SAV'; IsSave: True; Result: WorldReadWrongVersion; What: 'a saved game of another version'),
+    (Name: 'CUTSAVE.SAV'; IsSave: True; Result: WorldReadDamaged; What: 'a saved game cut inside its block'));
+
+procedure TakeRunning(var r: TRunning);
+var
+  x, y: SmallInt;
+begin
+  Move(SaveBlock^.ConfigValues, r.Config, SizeOf(r.Config));
+  Move(SaveBlock^.CurrentPalette, r.Palette, SizeOf(r.Palette));
+  Move(FakeDac, r.Dac, SizeOf(r.Dac));
+  r.Blinking := FakeBlink;
+  for x := 0 to 79 do
+    for y := 0 to 24 do
+      r.Screen[x, y] := VideoReadCell(x, y);
+  r.Scores := HighScoreTable;
+  r.Loaded := LoadedFileName;
+end;
+
+{ A saved game brings its own configuration and palette values when it is
+  read (they are shown only once it is activated): `withConfig` false
+  leaves those values out. }
+procedure CheckRunning(const before: TRunning; withConfig: Boolean; const what: AnsiString);
+var
+  now: TRunning;
+begin
+  TakeRunning(now);
+  if withConfig then
+  begin
+    Check(CompareByte(now.Config, before.Config, SizeOf(now.Config)) = 0, what + ': the configuration stays');
+    Check(CompareByte(now.Palette, before.Palette, SizeOf(now.Palette)) = 0, what + ': the palette stays');
+  end;
+  Check(CompareByte(now.Dac, before.Dac, SizeOf(now.Dac)) = 0, what + ': the colours shown stay');
+  Check(now.Blinking = before.Blinking, what + ': the blink mode stays');
+  Check(CompareByte(now.Screen, before.Screen, SizeOf(now.Screen)) = 0, what + ': the screen stays');
+  Check(CompareByte(now.Scores, before.Scores, SizeOf(now.Scores)) = 0, what + ': the high scores stay');
+  CheckStr(now.Loaded, before.Loaded, what + ': the loaded file''s name stays');
+end;
+
+function ReadWorld(const fileName: String; isSave: Boolean): TWorldRead;
+var
+  f: file;
+begin
+  ReadWorld := WorldReadDamaged;
+  if not OpenForRead(f, fileName) then
+  begin
+    Check(False, fileName + ' opens');
+    Exit;
+  end;
+  ReadWorld := WorldRead(f, isSave);
+  CloseQuietly(f);
+end;
+
+{ A world of boards 0..last with a configuration file and a high score. }
+procedure MakeWorld(const name: String; last: SmallInt; const cfg: array of AnsiString;
+  const champion: String);
+begin
+  GameTestInit;
+  GameTestWorld(last);
+  World.Info.Name := name;
+  Check(WorldSave(name, '.KRA'), name + ' saved');
+  SetHighScore(1, champion, 900);
+  Check(HighScoresSave, name + ' high scores saved');
+  WriteLines(name + '.CFG', cfg);
+end;
+
+procedure MakeWorlds;
+var
+  bytes: AnsiString;
+begin
+  MakeWorld('ACT', 2, ['OTHER.STARTBOARD=2', 'OTHER.HIGHSCORES=10', 'PAL.RED=0,63,0', 'THEME.BLINKING=0'],
+    'ANN');
+  Check(WorldLoad('ACT', '.KRA'), 'ACT loads');
+  BoardChange(1);
+  Check(WorldSave('ACTSAVE', '.SAV'), 'a saved game of ACT on its board 1');
+  bytes := FileBytes('ACT.KRA');
+  WriteBytes('CUT.KRA', Copy(bytes, 1, 600));
+  bytes := FileBytes('ACTSAVE.SAV');
+  WriteBytes('CUTSAVE.SAV', Copy(bytes, 1, Length(bytes) - 100));
+  MakeWorld('RUN', 1, ['OTHER.HIGHSCORES=3', 'PAL.RED=63,0,0', 'THEME.BLINKING=1'], 'BOB');
+end;
+
+{ RUN as the running world, with text in the sidebar rows a load clears. }
+procedure StartRunning;
+begin
+  GameTestInit;
+  Check(WorldLoad('RUN', '.KRA'), 'RUN loads');
+  VideoWriteText(62, 4, $1F, 'row four');
+  VideoWriteText(62, 5, $1F, 'row five');
+end;
+
+procedure TestReadThenActivate;
+var
+  before: TRunning;
+begin
+  StartRunning;
+  CheckEq(ConfigValue(CfgHighScores), 3, 'RUN''s configuration is running');
+  CheckStr(HighScoreTable[1].Name, 'BOB', 'with RUN''s high scores');
+  TakeRunning(before);
+  CheckEq(Ord(ReadWorld('ACT.KRA', False)), Ord(WorldReadDone), 'ACT is read');
+  CheckStr(World.Info.Name, 'ACT', 'the world records hold ACT');
+  CheckEq(World.BoardCount, 2, 'with its three boards');
+  CheckStr(WorldRefusal, '', 'and no refusal');
+  CheckRunning(before, True, 'reading ACT');
+
+  WorldActivate('ACT', False);
+  CheckEq(ConfigValue(CfgHighScores), 10, 'activating loads ACT''s configuration');
+  CheckEq(SaveBlock^.CurrentPalette[37], 63, 'and its palette');
+  CheckEq(FakeDac[60, 0] + 256 * FakeDac[60, 1], 256 * 63, 'which is shown (colour 12 in DAC register 60)');
+  Check(FakeBlink <> before.Blinking, 'and its blink mode');
+  CheckStr(HighScoreTable[1].Name, 'ANN', 'and its high scores');
+  CheckEq(World.Info.CurrentBoard, 2, 'and opens its start board');
+  CheckStr(Board.Name, 'Board 2', 'whose tiles and stats are open');
+  CheckStr(LoadedFileName, 'ACT', 'and remembers the file for a new game');
+  CheckStr(ScreenText(62, 5, 8), StringOfChar(#219, 8), 'and clears the sidebar''s loading row');
+end;
+
+procedure TestReadSavedGame;
+var
+  before: TRunning;
+begin
+  StartRunning;
+  TakeRunning(before);
+  CheckEq(Ord(ReadWorld('ACTSAVE.SAV', True)), Ord(WorldReadDone), 'the saved game is read');
+  CheckEq(ConfigValue(CfgHighScores), 10, 'with the configuration it was saved with');
+  CheckRunning(before, False, 'reading a saved game');
+  WorldActivate('ACTSAVE', True);
+  CheckStr(HighScoreTable[1].Name, 'ANN', 'activating it loads its world''s high scores');
+  CheckEq(World.Info.CurrentBoard, 1, 'and goes on where it was saved, not on the start board');
+end;
+
+procedure TestRefusedReads;
+var
+  i: SmallInt;
+  before: TRunning;
+begin
+  for i := 0 to High(Refused) do
+  begin
+    StartRunning;
+    TakeRunning(before);
+    CheckEq(Ord(ReadWorld(Refused[i].Name, Refused[i].IsSave)), Ord(Refused[i].Result), Refused[i].What + ': refused');
+    Check(WorldRefusal <> '', Refused[i].What + ': with a reason');
+    CheckRunning(before, True, Refused[i].What);
+  end;
+end;
+
+begin
+  if ParamCount > 0 then
+    FixturesFrom(ParamStr(1));
+  UseFixture('NEGHEAD.KRA');
+  UseFixture('MANY.KRA');
+  UseFixture('BADVER.SAV');
+  MakeWorlds;
+  TestReadThenActivate;
+  TestReadSavedGame;
+  TestRefusedReads;
+  TestDone;
+end.
