@@ -19,12 +19,14 @@ var
   { How much of the script buffer OUT has filled. }
   OutLength: Word;
 
+{ Records go into the script buffer, over any file's text kept there. }
 procedure OutAppend(const text: String);
 var
   i: SmallInt;
 begin
   if ScriptBuffer = nil then
     Exit;
+  ScriptFileForget;
   for i := 1 to Length(text) do
     if OutLength < ScriptBufferSize - 3 then
     begin
@@ -62,8 +64,6 @@ begin
   y := v[1] + v[3];
   if (x < 0) or (x > BoardWidth + 1) or (y < 0) or (y > BoardHeight + 1) then
     Exit;
-  if OutLength = 0 then
-    ScriptFileForget;           { the buffer no longer holds a file's text }
   t := Board.Tiles[x, y];
   at := NumStr(v[2]) + ' ' + NumStr(v[3]);
   i := StatAt(x, y);

@@ -76,6 +76,12 @@ bool key_script_parse(const std::string &text, const std::string &path, std::vec
       if (w.size() != 2 || tok.has_string || (c.op != script_op::expect && !plain_name(w[1])))
         return fail(error, path, line, op + " takes a file name (letters, digits, - _ .)");
       c.text = w[1];
+    } else if (op == "copy") {
+      c.op = script_op::copy;
+      if (w.size() != 3 || tok.has_string || !plain_name(w[2]))
+        return fail(error, path, line, "copy takes a file and a name for it (letters, digits, - _ .)");
+      c.text = w[1];
+      c.target = w[2];
     } else if (op == "contains") {
       c.op = script_op::contains;
       want_words = 1;

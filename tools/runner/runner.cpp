@@ -28,6 +28,7 @@ struct run {
   const runner_options &o;
   machine_state *m;
   std::string script_dir;
+  std::string c_dir;
   std::string program_output;
   uint8_t held = 0;
   bool told_stopped = false;
@@ -105,6 +106,15 @@ struct run {
                          keep.string() + ")");
   }
 
+  bool copy(const script_command &c) const {
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!file_read_all((fs::path(script_dir) / c.text).string(), data, error) ||
+        !file_write_all((fs::path(c_dir) / c.target).string(), data, error))
+      return failed(c, error);
+    return true;
+  }
+
   bool png(const script_command &c) const {
     machine_video_state v = machine_video(m);
     text_view view{machine_text_screen(m), v.columns, g_display.font_data, g_display.cell_width,
@@ -142,6 +152,7 @@ struct run {
       case script_op::contains:
         if (screen_contains(screen(), c.text)) return true;
         return failed(c, "the screen does not show \"" + c.text + "\":\n" + screen_text(screen()));
+      case script_op::copy: return copy(c);
       case script_op::kill:
         // As a kill ends a process: no file is closed, no buffer flushed.
         if (!machine_stopped(m)) machine_run_for(m, c.ticks);
@@ -189,7 +200,7 @@ int runner_run(const runner_options &o) {
     ems_set_total_pages(m, -1);
     machine_set_time(m, RUN_TIME_MS, RUN_DAY);
     if (o.insns_per_tick > 0) machine_set_speed(m, o.insns_per_tick);
-    run r{o, m, fs::path(o.script).parent_path().string(), "", 0, false};
+    run r{o, m, fs::path(o.script).parent_path().string(), dir, "", 0, false};
     machine_set_stdout_hook(m, collect_output, &r);
     std::string world_name = fs::path(o.world).filename().string();
     if (machine_load_program(m, "KRA.EXE", world_name.c_str()) != MACHINE_OK) {

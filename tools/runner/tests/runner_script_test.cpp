@@ -70,6 +70,16 @@ TEST(RunnerScript, CommandsAndTheirArguments) {
   EXPECT_EQ(cmds[10].ticks, 100);
 }
 
+TEST(RunnerScript, CopyNamesAFileBesideTheScriptAndItsNameInTheRunsFolder) {
+  std::vector<script_command> cmds;
+  std::string error;
+  ASSERT_TRUE(key_script_parse("copy files/second.obj CACHED.OBJ\n", "s.keys", cmds, error)) << error;
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].op, script_op::copy);
+  EXPECT_EQ(cmds[0].text, "files/second.obj");
+  EXPECT_EQ(cmds[0].target, "CACHED.OBJ");
+}
+
 TEST(RunnerScript, MistakesNameTheLine) {
   const std::pair<const char *, const char *> cases[] = {
       {"wait\n", "s.keys:1: wait takes a number of timer ticks"},
@@ -81,6 +91,9 @@ TEST(RunnerScript, MistakesNameTheLine) {
       {"contains Pick\n", "s.keys:1: contains takes a \"text\""},
       {"3 \"a\x01\"\n", "s.keys:1: no key types"},
       {"jump 3\n", "s.keys:1: unknown command \"jump\""},
+      {"copy NEW.OBJ\n", "s.keys:1: copy takes a file and a name"},
+      {"copy NEW.OBJ ../OLD.OBJ\n", "s.keys:1: copy takes a file and a name"},
+      {"copy NEW.OBJ \"OLD.OBJ\"\n", "s.keys:1: copy takes a file and a name"},
   };
   for (const auto &[text, message] : cases) {
     std::vector<script_command> cmds;
