@@ -162,6 +162,7 @@ begin
   CheckRunning(before, False, 'reading a saved game');
   WorldActivate('ACTSAVE', True);
   CheckStr(HighScoreTable[1].Name, 'ANN', 'activating it loads its world''s high scores');
+  CheckEq(FakeDac[60, 0] + 256 * FakeDac[60, 1], 256 * 63, 'and shows the palette it was saved with');
   CheckEq(World.Info.CurrentBoard, 1, 'and goes on where it was saved, not on the start board');
 end;
 
