@@ -13,13 +13,20 @@ implementation
 
 uses Dos;
 
+{ BIOS keyboard function AX with BX; the registers come back in `r`. }
+procedure KeyboardCall(ax, bx: Word; var r: Registers);
+begin
+  FillChar(r, SizeOf(r), 0);
+  r.AX := ax;
+  r.BX := bx;
+  Intr($16, r);
+end;
+
 function KeyboardShiftState: Byte;
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0200;
-  Intr($16, r);
+  KeyboardCall($0200, 0, r);
   KeyboardShiftState := Lo(r.AX);
 end;
 
@@ -27,10 +34,7 @@ procedure KeyboardSetTypematic(delay, rate: Byte);
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0305;
-  r.BX := (Word(delay) shl 8) or rate;
-  Intr($16, r);
+  KeyboardCall($0305, (Word(delay) shl 8) or rate, r);
 end;
 
 end.

@@ -22,14 +22,22 @@ const
 var
   DacColor: array[0..2] of Byte;   { ES:DX of the DAC call }
 
+{ BIOS video function AX with BX and CX; the registers come back in `r`.
+  The font and DAC calls add ES and BP or DX, so they fill their own. }
+procedure VideoCall(ax, bx, cx: Word; var r: Registers);
+begin
+  FillChar(r, SizeOf(r), 0);
+  r.AX := ax;
+  r.BX := bx;
+  r.CX := cx;
+  Intr($10, r);
+end;
+
 function AdapterHasEga: Boolean;
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1200;
-  r.BX := $FF10;
-  Intr($10, r);
+  VideoCall($1200, $FF10, 0, r);
   AdapterHasEga := Hi(r.BX) <> $FF;
 end;
 
@@ -37,20 +45,14 @@ procedure AdapterScanLines350;
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1201;
-  r.BX := $0030;
-  Intr($10, r);
+  VideoCall($1201, $0030, 0, r);
 end;
 
 procedure AdapterSetCursorShape(shape: Word);
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $0100;
-  r.CX := shape;
-  Intr($10, r);
+  VideoCall($0100, 0, shape, r);
 end;
 
 procedure AdapterSetBlink(blink: Boolean);
@@ -64,13 +66,7 @@ begin
   else
     mode := mode and not $20;
   Port[CgaModePort] := mode;
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1003;
-  if blink then
-    r.BX := 1
-  else
-    r.BX := 0;
-  Intr($10, r);
+  VideoCall($1003, Ord(blink), 0, r);
 end;
 
 procedure AdapterSetBorder(color: Byte);
@@ -96,10 +92,7 @@ procedure AdapterRomFont;
 var
   r: Registers;
 begin
-  FillChar(r, SizeOf(r), 0);
-  r.AX := $1111;
-  r.BX := 0;
-  Intr($10, r);
+  VideoCall($1111, 0, 0, r);
 end;
 
 procedure AdapterSetDac(dacIndex, red, green, blue: Byte);
