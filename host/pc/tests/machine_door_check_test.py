@@ -4,12 +4,14 @@ and the lines of it the check must name (none for a file that keeps to the
 door). Then the tree without its offenders passes.
 Usage: machine_door_check_test.py"""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'machine_door_check.py')
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'scripts'))
+from source_check_cases import check_case_tests  # noqa: E402
+
+CHECK = os.path.join(HERE, 'machine_door_check.py')
 
 # (file, its text, the lines the check names)
 CASES = [
@@ -38,38 +40,9 @@ PC_HEADERS = ['host/pc/speaker.h', 'host/pc/ems.h', 'host/pc/devices.h', 'host/p
               'host/pc/tests/pc_test_machine.h']
 
 
-def build_tree(root, cases):
-    for path in PC_HEADERS:
-        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-        with open(os.path.join(root, path), 'w') as f:
-            f.write('#pragma once\n')
-    for path, text, _ in cases:
-        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-        with open(os.path.join(root, path), 'w') as f:
-            f.write(text)
-
-
-def run_check(root):
-    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-
-
-class DoorCheck(unittest.TestCase):
-    def test_names_every_offending_line_and_fails(self):
-        with tempfile.TemporaryDirectory() as root:
-            build_tree(root, CASES)
-            r = run_check(root)
-            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-            named = sorted(line.split(': ', 1)[0] for line in r.stdout.splitlines())
-            expected = sorted('%s:%d' % (path, n) for path, _, lines in CASES for n in lines)
-            self.assertEqual(named, expected, r.stdout)
-            self.assertIn('host/frontend/inner_header.cpp:2: includes host/pc/speaker.h', r.stdout)
-            self.assertIn('host/frontend/relative.cpp:1: includes host/pc/ems.h', r.stdout)
-
-    def test_a_tree_that_keeps_to_the_door_passes(self):
-        with tempfile.TemporaryDirectory() as root:
-            build_tree(root, [c for c in CASES if not c[2]])
-            r = run_check(root)
-            self.assertEqual((r.returncode, r.stdout), (0, ''), r.stderr)
+DoorCheck = check_case_tests(CHECK, CASES, extra_files=PC_HEADERS, expected_lines=[
+    'host/frontend/inner_header.cpp:2: includes host/pc/speaker.h',
+    'host/frontend/relative.cpp:1: includes host/pc/ems.h'])
 
 
 if __name__ == '__main__':
