@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend/display.h"
+#include "host/pc/machine_api.h"
 #include "host/record/gif_recorder.h"
 
 namespace {
@@ -97,12 +97,11 @@ long file_size(const std::string &path) {
   return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
-// Records the scene for `ticks` ticks and returns the mean time per capture
-// in microseconds.
-double record(const std::string &path, bool optimised, int ticks, int movers) {
+// Records the scene, drawn with the display's glyphs and colours, for
+// `ticks` ticks and returns the mean time per capture in microseconds.
+double record(const display_state *d, const std::string &path, bool optimised, int ticks, int movers) {
   busy_scene scene(movers);
-  gif_screen s{{scene.page.data(), 80, g_display.font_data, 8, g_display.cell_height},
-               g_display.display_colours, true, false, 267};
+  gif_screen s{{scene.page.data(), 80, d->font_data, 8, d->cell_height}, d->display_colours, true, false, 267};
   int error = 0;
   gif_recorder *r = gif_recorder_open(path.c_str(), s, optimised, &error);
   if (!r) {
@@ -132,12 +131,14 @@ int main(int argc, char **argv) {
     else if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
   }
   if (ticks < 1) ticks = 1;
-  display_reset(true);
+  display_state *display = display_create();  // the built-in font and EGA colours of a fresh machine
+  if (!display) return 1;
 
   const std::string optimised = dir + "/busy-optimised.gif", unoptimised = dir + "/busy-unoptimised.gif",
                     squeezed = dir + "/busy-gifsicle.gif";
-  double opt_us = record(optimised, true, ticks, movers);
-  double unopt_us = record(unoptimised, false, ticks, movers);
+  double opt_us = record(display, optimised, true, ticks, movers);
+  double unopt_us = record(display, unoptimised, false, ticks, movers);
+  display_destroy(display);
   std::printf("ticks recorded:              %d (%.1f s), %d creatures moving\n", ticks, ticks * 0.05492457871, movers);
   std::printf("optimised, per tick frame:   %.1f us\n", opt_us);
   std::printf("unoptimised, per tick frame: %.1f us (a full 640x350 frame every tick)\n", unopt_us);

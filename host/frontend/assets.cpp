@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend/display.h"
 
 static constexpr long max_asset_bytes = 1048575;
 
@@ -44,41 +43,41 @@ static bool read_whole_file(const std::string &name, std::vector<uint8_t> *data)
 // 6-bit colour components (00-3F) to 8 bits.
 static uint8_t widen6(uint8_t v) { return uint8_t(v * 255 / 63); }
 
-static bool load_pal(const std::vector<uint8_t> &data) {
+static bool load_pal(display_state *d, const std::vector<uint8_t> &data) {
   if (data.size() < 48) return false;
   bool six_bit = true;
   for (int i = 0; i < 48; i++) six_bit = six_bit && data[i] < 64;
-  if (g_display.palette_locked) return true;
+  if (d->palette_locked) return true;
   for (int i = 0; i < 16; i++)
     for (int c = 0; c < 3; c++) {
       uint8_t v = data[3 * i + c];
-      g_display.dac_table[g_display.palette_regs[i] & 63][c] = six_bit ? widen6(v) : v;
+      d->dac_table[d->palette_regs[i] & 63][c] = six_bit ? widen6(v) : v;
     }
-  video_refresh_palette();
+  video_refresh_palette(d);
   return true;
 }
 
-static bool load_pld(const std::vector<uint8_t> &data) {
+static bool load_pld(display_state *d, const std::vector<uint8_t> &data) {
   if (data.size() < 192) return false;
-  if (g_display.palette_locked) return true;
-  for (int i = 0; i < 192; i++) g_display.dac_table[i / 3][i % 3] = widen6(data[i] & 0x3F);
-  video_refresh_palette();
+  if (d->palette_locked) return true;
+  for (int i = 0; i < 192; i++) d->dac_table[i / 3][i % 3] = widen6(data[i] & 0x3F);
+  video_refresh_palette(d);
   return true;
 }
 
-static bool load_by_format(const std::string &type, const std::string &format,
+static bool load_by_format(display_state *d, const std::string &type, const std::string &format,
                            const std::vector<uint8_t> &data) {
   int glyphs_rows = int(data.size() / 256);
   if (type == "charset" && (format == "chr" || format == "chr2y")) {
     if (data.size() % 256 != 0) return false;
-    return video_set_charset(format == "chr" ? glyphs_rows : -glyphs_rows, data.data(), false) == 0;
+    return video_set_charset(d, format == "chr" ? glyphs_rows : -glyphs_rows, data.data(), false) == 0;
   }
-  if (type == "palette" && format == "pal") return load_pal(data);
-  if (type == "palette" && format == "pld") return load_pld(data);
+  if (type == "palette" && format == "pal") return load_pal(d, data);
+  if (type == "palette" && format == "pld") return load_pld(d, data);
   return false;
 }
 
-int asset_load(const char *asset) {
+int asset_load(display_state *d, const char *asset) {
   std::string s = asset;
   bool lock = !s.empty() && s[0] == '!';
   if (lock) s.erase(0, 1);
@@ -91,8 +90,8 @@ int asset_load(const char *asset) {
     if (type_part == "charset:default") {
       // The built-in fonts: never locked, and nothing printed for other names.
       if (file == "ega" || file == "cga") {
-        video_set_builtin_font(file == "ega");
-        g_display.font_reset_on_mode_set = false;
+        video_set_builtin_font(d, file == "ega");
+        d->font_reset_on_mode_set = false;
       }
       return 0;
     }
@@ -111,12 +110,12 @@ int asset_load(const char *asset) {
 
   size_t split = type_part.find(':');
   bool loaded = split != std::string::npos && split < 16 &&
-                load_by_format(type_part.substr(0, split), type_part.substr(split + 1), data);
+                load_by_format(d, type_part.substr(0, split), type_part.substr(split + 1), data);
   if (!loaded) {
     std::fprintf(stderr, "Could not load %s!\n", file.c_str());
     return -1;
   }
-  if (lock && type_part.rfind("charset", 0) == 0) g_display.charset_locked = true;
-  if (lock && type_part.rfind("palette", 0) == 0) g_display.palette_locked = true;
+  if (lock && type_part.rfind("charset", 0) == 0) d->charset_locked = true;
+  if (lock && type_part.rfind("palette", 0) == 0) d->palette_locked = true;
   return 0;
 }

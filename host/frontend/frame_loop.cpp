@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/cpu/executor.h"
-#include "host/frontend/display.h"
 #include "host/frontend/input_map.h"
 #include "host/frontend/overlay.h"
 #include "host/frontend/settings_keeper.h"
@@ -44,23 +43,23 @@ uint16_t mouse_bit(uint8_t button) {
   }
 }
 
-void run_hot_key(executor_state *e, hot_key key, uint16_t mod) {
+void run_hot_key(executor_state *e, session_state *s, hot_key key, uint16_t mod) {
   machine_state *m = e->m;
   switch (key) {
     case HOT_RELEASE_MOUSE: set_mouse_capture(false); break;
-    case HOT_OVERLAY: ui_activate(m); break;
+    case HOT_OVERLAY: ui_activate(m, &s->volume); break;
     case HOT_SCREENSHOT:
       if (screenshot_take(m, SDL_GetTicks()) == 0) title_feedback_written(record_last_name(), SDL_GetTicks());
       break;
     case HOT_FAST_FORWARD_ON: e->fast_forward = true; break;
     case HOT_FAST_FORWARD_OFF: e->fast_forward = false; break;
     case HOT_WAV:
-      wav_toggle(machine_speaker_clock_ms(m), frame_wav_settings(m));
-      title_feedback_recording(gif_active(), wav_active());
+      wav_toggle(&s->wav, machine_speaker_clock_ms(m), frame_wav_settings(m));
+      title_feedback_recording(gif_active(&s->gif), wav_active(&s->wav));
       break;
     case HOT_GIF:
-      gif_toggle_machine(m, (mod & KMOD_SHIFT) != 0);
-      title_feedback_recording(gif_active(), wav_active());
+      gif_toggle_machine(&s->gif, m, (mod & KMOD_SHIFT) != 0);
+      title_feedback_recording(gif_active(&s->gif), wav_active(&s->wav));
       break;
     case HOT_FULLSCREEN: set_mouse_capture(window_toggle_fullscreen()); break;
     case HOT_SMALLER: window_rescale(-1, false, false); break;
@@ -80,7 +79,7 @@ void release_now(machine_state *m, uint16_t scancode) {
   }
 }
 
-void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
+void key_event(executor_state *e, session_state *s, const SDL_KeyboardEvent &k) {
   machine_state *m = e->m;
   uint16_t mod = k.keysym.mod;
   // The text that follows a key press is judged by the modifiers of that
@@ -97,7 +96,7 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
                                       overlay_is_open(m))
                      : input_key_up(k.keysym.sym, k.keysym.scancode, mod);
   if (k.type == SDL_KEYDOWN && a.hot != HOT_NONE) frame.swallow_text = true;  // no hot key types
-  run_hot_key(e, a.hot, mod);
+  run_hot_key(e, s, a.hot, mod);
   if (a.ordinary) machine_set_shift_state(m, input_shift_state(machine_shift_state(m), mod));
   if (a.push) {
     release_now(m, a.scancode);
@@ -108,7 +107,8 @@ void key_event(executor_state *e, const SDL_KeyboardEvent &k) {
 }
 
 void mouse_motion(machine_state *m, const SDL_MouseMotionEvent &e) {
-  const int max_x = 80 * g_display.cell_width - 1, max_y = 25 * g_display.cell_height - 1;
+  const display_state *d = machine_display(m);
+  const int max_x = 80 * d->cell_width - 1, max_y = 25 * d->cell_height - 1;
   const machine_mouse_state mouse = machine_mouse(m);
   int x = std::clamp(mouse.x + e.xrel, 0, max_x);
   int y = std::clamp(mouse.y + e.yrel, 0, max_y);
@@ -120,11 +120,11 @@ wav_render_settings frame_wav_settings(const machine_state *m) {
   return {machine_note_delay(m), machine_step_sound(m)};
 }
 
-bool frame_handle_event(executor_state *e, const SDL_Event &ev) {
+bool frame_handle_event(executor_state *e, session_state *s, const SDL_Event &ev) {
   machine_state *m = e->m;
   switch (ev.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key_event(e, ev.key); break;
+    case SDL_KEYUP: key_event(e, s, ev.key); break;
     case SDL_TEXTINPUT: {
       // Some systems also send the text of Ctrl+digit; Ctrl combinations are
       // decided by the key event alone. (Ctrl with Alt is AltGr on some.)
@@ -183,8 +183,11 @@ void pace_frame(Uint64 *last) {
 // How long a frame waits for the machine before it answers the window without it.
 constexpr uint32_t FRAME_LOCK_WAIT_MS = 100;
 
-void frame_loop(executor_state *e, const renderer *r) {
+void frame_loop(executor_state *e, session_state *s, const renderer *r) {
   machine_state *m = e->m;
+  // The display stays with the machine from machine_init on; its changes are
+  // taken under its own lock, after the machine's.
+  display_state *display = machine_display(m);
   static display_changes changes;
   bool quit = false;
   Uint64 last_frame = SDL_GetPerformanceCounter();
@@ -201,20 +204,20 @@ void frame_loop(executor_state *e, const renderer *r) {
     for (int i = frame.release_count - 1; i >= 0; i--) machine_key_release(m, frame.release_list[i]);
     frame.release_count = 0;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, ev) || quit;
+    while (SDL_PollEvent(&ev)) quit = frame_handle_event(e, s, ev) || quit;
     const uint8_t *screen = machine_text_screen(m);
     if (std::memcmp(frame.page, screen, sizeof frame.page) != 0) {
       std::memcpy(frame.page, screen, sizeof frame.page);
       r->text_changed(frame.page);
     }
     machine_vertical_retrace(m);  // once per frame
-    settings_keeper_frame(m);
-    title_feedback_frame(SDL_GetTicks(), gif_active(), wav_active());
+    settings_keeper_frame(m, s->volume.load());
+    title_feedback_frame(SDL_GetTicks(), gif_active(&s->gif), wav_active(&s->wav));
     const int phase = machine_blink_phase(m, SDL_GetTicks());
     const bool eighty = machine_video(m).columns == 80;
     executor_unlock(e);
 
-    display_take_changes(&changes);
+    display_take_changes(display, &changes);
     if (changes.charset) {
       g_window.cell_width = changes.width;
       g_window.cell_height = changes.height;

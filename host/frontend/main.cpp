@@ -8,11 +8,11 @@
 #include "host/cpu/executor.h"
 #include "host/frontend/assets.h"
 #include "host/frontend/audio_device.h"
-#include "host/frontend/display.h"
 #include "host/frontend/engine_search.h"
 #include "host/frontend/frame_loop.h"
 #include "host/frontend/options.h"
 #include "host/frontend/overlay.h"
+#include "host/frontend/session.h"
 #include "host/frontend/settings_keeper.h"
 #include "host/frontend/speaker_synth.h"
 #include "host/frontend/termination.h"
@@ -25,8 +25,11 @@
 #include "host/record/wav_recorder.h"
 
 namespace {
+// The program's own records: its one machine, the executor that drives it,
+// and what the front end keeps beside them (recordings, volume).
 machine_state g_machine;
 executor_state g_executor;
+session_state g_session;
 
 // How long shutdown waits for the machine before it does without it.
 constexpr uint32_t SHUTDOWN_LOCK_WAIT_MS = 200;
@@ -61,14 +64,14 @@ std::string choose_world(machine_state *m, const char *program, const char *posi
 
 // Forwards every new speaker event to an active WAV recording.
 void wav_tap(void *ctx, const speaker_event *e) {
-  auto *m = static_cast<machine_state *>(ctx);
-  if (wav_active()) wav_add_event(*e, frame_wav_settings(m));
+  auto *s = static_cast<session_state *>(ctx);
+  if (wav_active(&s->wav)) wav_add_event(&s->wav, *e, frame_wav_settings(&g_machine));
 }
 
-void gif_tick(machine_state *m, void *) { gif_capture_machine(m); }
+void gif_tick(machine_state *m, void *ctx) { gif_capture_machine(&static_cast<session_state *>(ctx)->gif, m); }
 
-const renderer *open_video(const char *title) {
-  const int w = g_display.cell_width, h = g_display.cell_height;
+const renderer *open_video(const display_state *d, const char *title) {
+  const int w = d->cell_width, h = d->cell_height;
   if (gl_renderer.init(title, w, h) == 0) return &gl_renderer;
   std::fprintf(stderr, "Could not initialize OpenGL (%s), using software renderer...", SDL_GetError());
   if (software_renderer.init(title, w, h) == 0) return &software_renderer;
@@ -125,12 +128,13 @@ int main(int argc, char **argv) {
   }
   ems_set_total_pages(m, o.ext_memory_kb);
   machine_set_blink(m, o.blink_enabled);
-  volume_level = uint8_t(options_volume_level(o.start_volume));
-  settings_keeper_start(m, o.volume_given);
+  session_state *s = &g_session;
+  s->volume = uint8_t(options_volume_level(o.start_volume));
+  settings_keeper_start(m, o.volume_given, &s->volume);
   machine_set_developer_mode(m, o.developer_mode, developer_warning);
   machine_set_overlay(m, overlay_is_open, overlay_step);
-  machine_set_tick_hook(m, gif_tick, nullptr);
-  machine_set_speaker_tap(m, wav_tap, m);
+  machine_set_tick_hook(m, gif_tick, s);
+  machine_set_speaker_tap(m, wav_tap, s);
 
   // A world in another folder: that folder is C:, the engine gets its name.
   const char *positional = o.positional;
@@ -140,7 +144,7 @@ int main(int argc, char **argv) {
     else std::fprintf(stderr, "Cannot use the folder of %s as drive C:\n", o.positional);
   }
   std::string world = choose_world(m, program, positional, o.positional);
-  for (int i = 0; i < o.asset_count; i++) asset_load(o.asset_specs[i]);
+  for (int i = 0; i < o.asset_count; i++) asset_load(machine_display(m), o.asset_specs[i]);
 
   int loaded = machine_run_commands(m, o.exec_commands, o.exec_count, world.c_str());
   if (loaded == MACHINE_NO_PROGRAM) loaded = engine_load_from_search_path(m, world.c_str());
@@ -171,11 +175,11 @@ int main(int argc, char **argv) {
   }
 
   const char *title = "Quon " QUON_VERSION;
-  const renderer *r = open_video(title);
+  const renderer *r = open_video(machine_display(m), title);
   if (r == nullptr) return 1;
   g_window.r = r;
-  g_window.cell_width = g_display.cell_width;
-  g_window.cell_height = g_display.cell_height;
+  g_window.cell_width = machine_display(m)->cell_width;
+  g_window.cell_height = machine_display(m)->cell_height;
   window_rescale(0, false, false);
   window_apply_density();
   if (settings_keeper_window_scale() > 0) {  // the scale the player chose last time, centred like the density rule's
@@ -184,7 +188,7 @@ int main(int argc, char **argv) {
   }
   title_feedback_init(title);
 
-  audio_open(m);
+  audio_open(m, &s->volume);
   executor_state *e = &g_executor;
   executor_init(e, m);
   if (!executor_start(e)) {
@@ -196,7 +200,7 @@ int main(int argc, char **argv) {
   speaker_synth_build_tables();
   if (audio_is_open()) audio_start(m, o.note_delay_ms);
   timer_start(e);
-  frame_loop(e, r);
+  frame_loop(e, s, r);
 
   // The machine is not waited for without end: an executor stuck in a
   // service keeps it, and then its recordings stay unfinished and its files
@@ -205,8 +209,8 @@ int main(int argc, char **argv) {
   const bool window_closed = e->running;  // else the program ended, or a signal ended the run
   bool owned = executor_lock_for(e, SHUTDOWN_LOCK_WAIT_MS);
   if (owned) {
-    wav_finish(machine_speaker_clock_ms(m), frame_wav_settings(m));
-    gif_finish();
+    wav_finish(&s->wav, machine_speaker_clock_ms(m), frame_wav_settings(m));
+    gif_finish(&s->gif);
     executor_unlock(e);
   }
   termination_ending(owned, window_closed);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "host/frontend/audio_device.h"
 #include "host/pc/machine_api.h"
 #include "host/record/text_raster.h"
 
@@ -13,6 +12,7 @@ struct overlay_state {
   uint8_t saved_page[TEXT_PAGE_BYTES];
   bool first_draw;
   int selected;  // 0 Volume, 1 Player step sound, 2 Blinking allowed, 3 Exit
+  speaker_volume *volume;  // the program's, which the audio callback reads
 };
 overlay_state *g_overlay;
 
@@ -59,7 +59,7 @@ void draw_static(page_writer &w, int X) {
 void draw_menu(page_writer &w, int M) {
   for (int i = 0; i < 4; i++) w.text(14 + i, M, menu_lines[i], 0x1E);
   char value[8];
-  std::snprintf(value, sizeof value, "%d%%", volume_level.load() * 10 / 6);
+  std::snprintf(value, sizeof value, "%d%%", g_overlay->volume->load() * 10 / 6);
   w.text(14, M + 10, value, 0x1F);
   if (machine_step_sound(w.m)) w.put(15, M + 22, 'x', 0x1F);
   if (!machine_video(w.m).blink_suppressed) w.put(16, M + 21, 'x', 0x1F);
@@ -73,7 +73,7 @@ void close_overlay(machine_state *m) {
 }
 }  // namespace
 
-void ui_activate(machine_state *m) {
+void ui_activate(machine_state *m, speaker_volume *volume) {
   g_overlay = new (std::nothrow) overlay_state;
   if (g_overlay == nullptr) {
     std::fprintf(stderr, "ui_activate(): out of memory\n");
@@ -82,6 +82,7 @@ void ui_activate(machine_state *m) {
   for (uint32_t i = 0; i < TEXT_PAGE_BYTES; i++) g_overlay->saved_page[i] = mem_read8(m, TEXT_PAGE_LINEAR + i);
   g_overlay->first_draw = true;
   g_overlay->selected = 0;
+  g_overlay->volume = volume;
   machine_speaker_silence(m);
 }
 
@@ -105,8 +106,8 @@ void overlay_step(machine_state *m) {
   } else if (character == 13 || character == 77) {
     switch (g_overlay->selected) {
       case 0: {
-        int level = volume_level.load();
-        volume_level = uint8_t(level > 54 ? 0 : level + 6);
+        int level = g_overlay->volume->load();
+        *g_overlay->volume = uint8_t(level > 54 ? 0 : level + 6);
         break;
       }
       case 1: machine_set_step_sound(m, !machine_step_sound(m)); break;

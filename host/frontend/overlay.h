@@ -5,10 +5,13 @@
 // the page back exactly as it was.
 #pragma once
 
+#include "host/frontend/session.h"
+
 struct machine_state;
 
-// Opens the overlay (machine lock held): saves the page and silences the speaker.
-void ui_activate(machine_state *m);
+// Opens the overlay (machine lock held): saves the page and silences the
+// speaker. Its volume line shows and changes `volume` until it closes.
+void ui_activate(machine_state *m, speaker_volume *volume);
 
 bool overlay_is_open(machine_state *m);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/frontend/audio_device.h"
+#include "host/pc/machine_api.h"
 #include "host/frontend/settings_file.h"
 #include "host/frontend/window.h"
 #include "host/pc/machine_api.h"
@@ -17,9 +17,9 @@ struct keeper_state {
 };
 keeper_state keeper;
 
-player_settings current(const machine_state *m) {
+player_settings current(const machine_state *m, int volume) {
   player_settings s;
-  s.volume_level = volume_level.load();
+  s.volume_level = volume;
   s.step_sound = machine_step_sound(m);
   s.blinking = !machine_video(m).blink_suppressed;
   s.window_scale = g_window.window_scale;
@@ -28,18 +28,18 @@ player_settings current(const machine_state *m) {
 
 }  // namespace
 
-void settings_keeper_start(machine_state *m, bool volume_given) {
+void settings_keeper_start(machine_state *m, bool volume_given, speaker_volume *volume) {
   keeper.path = settings_path();
   settings_load(keeper.path, &keeper.kept);
-  if (!volume_given) volume_level = uint8_t(keeper.kept.volume_level);
+  if (!volume_given) *volume = uint8_t(keeper.kept.volume_level);
   machine_set_step_sound(m, keeper.kept.step_sound);
   machine_set_blink_suppressed(m, !keeper.kept.blinking);
 }
 
 int settings_keeper_window_scale() { return keeper.kept.window_scale; }
 
-void settings_keeper_frame(const machine_state *m) {
-  player_settings now = current(m);
+void settings_keeper_frame(const machine_state *m, int volume) {
+  player_settings now = current(m, volume);
   if (!keeper.watching) {  // the first frame: what start-up made of it all
     keeper.seen = now;
     keeper.watching = true;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/frontend/display.h"
 #include "host/pc/bios_data.h"
+#include "host/pc/display.h"
 #include "host/pc/services.h"
 #include "host/pc/text_screen.h"
 
@@ -27,11 +27,13 @@ void set_mode(machine_state *m) {
   // The BIOS data area follows the mode, as the run-time's console reads it there.
   mem_write8(m, BIOS_VIDEO_MODE, m->dev.video_mode);
   mem_write16(m, BIOS_SCREEN_COLUMNS, uint16_t(text_columns(m)));
-  if (g_display.font_reset_on_mode_set) video_set_builtin_font(eighty);
+  display_state *d = m->dev.display;
+  if (d->font_reset_on_mode_set) video_set_builtin_font(d, eighty);
 }
 
 int palette_service(machine_state *m) {
-  uint8_t *regs = g_display.palette_regs;
+  display_state *d = m->dev.display;
+  uint8_t *regs = d->palette_regs;
   uint16_t es = m->sregs[SREG_ES], dx = m->regs[REG_DX], bx = m->regs[REG_BX];
   uint8_t bl = reg_bl(m), bh = reg_bh(m);
   switch (reg_al(m)) {
@@ -52,9 +54,9 @@ int palette_service(machine_state *m) {
       return STEP_CONTINUE;
     case 0x10:
       if (bx <= 63) {
-        g_display.dac_table[bx][0] = scale_up(reg_dh(m));
-        g_display.dac_table[bx][1] = scale_up(reg_ch(m));
-        g_display.dac_table[bx][2] = scale_up(reg_cl(m));
+        d->dac_table[bx][0] = scale_up(reg_dh(m));
+        d->dac_table[bx][1] = scale_up(reg_ch(m));
+        d->dac_table[bx][2] = scale_up(reg_cl(m));
       }
       break;
     case 0x12:
@@ -62,14 +64,14 @@ int palette_service(machine_state *m) {
         uint32_t entry = bx + i;
         if (entry > 63) continue;
         for (int c = 0; c < 3; c++)
-          g_display.dac_table[entry][c] = scale_up(mem_read8_at(m, es, uint16_t(dx + i * 3 + c)));
+          d->dac_table[entry][c] = scale_up(mem_read8_at(m, es, uint16_t(dx + i * 3 + c)));
       }
       break;
     case 0x15:
       if (bl <= 63) {
-        set_dh(m, scale_down(g_display.dac_table[bl][0]));
-        set_ch(m, scale_down(g_display.dac_table[bl][1]));
-        set_cl(m, scale_down(g_display.dac_table[bl][2]));
+        set_dh(m, scale_down(d->dac_table[bl][0]));
+        set_ch(m, scale_down(d->dac_table[bl][1]));
+        set_cl(m, scale_down(d->dac_table[bl][2]));
       }
       return STEP_CONTINUE;
     case 0x17:
@@ -77,12 +79,12 @@ int palette_service(machine_state *m) {
         uint32_t entry = bx + i;
         if (entry > 63) break;
         for (int c = 0; c < 3; c++)
-          mem_write8_at(m, es, uint16_t(dx + i * 3 + c), scale_down(g_display.dac_table[entry][c]));
+          mem_write8_at(m, es, uint16_t(dx + i * 3 + c), scale_down(d->dac_table[entry][c]));
       }
       return STEP_CONTINUE;
     default: return unsupported(m);
   }
-  video_refresh_palette();
+  video_refresh_palette(d);
   return STEP_CONTINUE;
 }
 
@@ -91,32 +93,34 @@ int palette_service(machine_state *m) {
 int load_user_font(machine_state *m) {
   int count = m->regs[REG_CX], first = m->regs[REG_DX], bytes = reg_bh(m);
   if (bytes == 0 || bytes > 16) return unsupported(m);
-  if (first != 0 && count < 256 && bytes != g_display.font_height) {
+  display_state *d = m->dev.display;
+  if (first != 0 && count < 256 && bytes != d->font_height) {
     std::fprintf(stderr, "int 0x10: character loading failed - partial changing of character sizes unsupported!\n");
     return STEP_CONTINUE;
   }
-  if (g_display.charset_locked) return STEP_CONTINUE;
+  if (d->charset_locked) return STEP_CONTINUE;
   int height = bytes == 8 ? 16 : bytes;
   uint16_t es = m->sregs[SREG_ES], bp = m->regs[REG_BP];
   for (int i = 0; i < count && first + i < 256; i++)
     for (int r = 0; r < height; r++) {
       int row = bytes == 8 ? r / 2 : r;
-      g_display.font_data[(first + i) * height + r] = mem_read8_at(m, es, uint16_t(bp + i * bytes + row));
+      d->font_data[(first + i) * height + r] = mem_read8_at(m, es, uint16_t(bp + i * bytes + row));
     }
-  g_display.font_height = height;
-  g_display.font_reset_on_mode_set = false;
-  video_publish_charset();
+  d->font_height = height;
+  d->font_reset_on_mode_set = false;
+  video_publish_charset(d);
   return STEP_CONTINUE;
 }
 
 int charset_service(machine_state *m) {
+  display_state *d = m->dev.display;
   switch (reg_al(m)) {
     case 0x00:
     case 0x10: return load_user_font(m);
     case 0x01:
-    case 0x11: video_set_builtin_font(true); return STEP_CONTINUE;
+    case 0x11: video_set_builtin_font(d, true); return STEP_CONTINUE;
     case 0x02:
-    case 0x12: video_set_builtin_font(false); return STEP_CONTINUE;
+    case 0x12: video_set_builtin_font(d, false); return STEP_CONTINUE;
     default: return unsupported(m);
   }
 }

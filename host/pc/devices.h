@@ -1,17 +1,20 @@
 // Device registers of the emulated PC that live in the machine state: timer
 // channel 2 and the speaker gate, the colour text adapter's ports, the game
 // port, the key queue and shift flags, the mouse, expanded memory, the text
-// cursor and blink settings, the DOS-side state, the emulated clock of the
-// virtual-time runner, and the hooks the front end and the recorders plug in.
+// cursor and blink settings, the display's glyphs and colours, the DOS-side
+// state, the emulated clock of the virtual-time runner, and the hooks the
+// front end and the recorders plug in.
 //
 // Everything here is plain data: machine_init fills it, machine_release frees
-// what it allocated (file table, find results, EMS pages, speaker storage).
+// what it allocated (file table, find results, EMS pages, speaker storage,
+// display).
 #pragma once
 
 #include <cstdint>
 
 struct machine_state;
 struct speaker_stream;
+struct display_state;
 
 struct key_entry {
   uint16_t character;
@@ -125,6 +128,9 @@ struct pc_devices {
   bool blink_enabled;
   bool blink_suppressed;
   int32_t blink_half_period_ms;
+  // The glyph set and colours with their published changes (host/pc/display.h),
+  // allocated by machine_init.
+  display_state *display;
   int64_t idle_poll_time;
   int32_t idle_poll_count;
   bool idle_throttle_off;

@@ -46,6 +46,7 @@
 
 #include "host/cpu/machine.h"
 #include "host/cpu/text_page.h"
+#include "host/pc/display.h"
 #include "host/pc/speaker_event.h"
 
 constexpr double TIMER_PERIOD_MS = 54.92457871;  // 65536 / 1193182 Hz
@@ -182,6 +183,13 @@ machine_video_state machine_video(const machine_state *m);
 // area, the columns, the built-in font of that width when mode sets reset
 // it); the text page keeps what it holds.
 void machine_set_video_mode(machine_state *m, uint8_t mode);
+
+// The machine's own display (host/pc/display.h): its glyph set and colours,
+// which its video services, -l assets and the recorders use, and the changes
+// it publishes to the frame loop. Every machine has one from machine_init
+// to machine_release.
+display_state *machine_display(machine_state *m);
+const display_state *machine_display(const machine_state *m);
 
 // Copies out up to max speaker events produced since the last call (time_ms
 // in virtual ms under the virtual-time runner); returns their number. For

@@ -8,8 +8,8 @@
 
 #include "host/cpu/cpu_interrupt.h"
 #include "host/cpu/machine.h"
-#include "host/frontend/display.h"
 #include "host/pc/bios_data.h"
+#include "host/pc/display.h"
 #include "host/pc/dos_files.h"
 #include "host/pc/dos_find.h"
 #include "host/pc/ems.h"
@@ -66,12 +66,12 @@ int machine_init(machine_state *m, int memory_kib) {
   m->int_service = int_service;
   init_devices(m);
   m->dev.speaker = speaker_stream_create();
-  if (!m->dev.speaker || machine_set_host_dir(m, ".") != 0) {
+  m->dev.display = display_create();
+  if (!m->dev.speaker || !m->dev.display || machine_set_host_dir(m, ".") != 0) {
     machine_release(m);
     return -1;
   }
   machine_set_time_from_host(m);
-  display_reset(true);
   return 0;
 }
 
@@ -81,7 +81,12 @@ void machine_release(machine_state *m) {
   ems_release(m);
   speaker_stream_destroy(m->dev.speaker);
   m->dev.speaker = nullptr;
+  display_destroy(m->dev.display);
+  m->dev.display = nullptr;
 }
+
+display_state *machine_display(machine_state *m) { return m->dev.display; }
+const display_state *machine_display(const machine_state *m) { return m->dev.display; }
 
 int machine_set_host_dir(machine_state *m, const char *dir) {
   char real[PATH_MAX];

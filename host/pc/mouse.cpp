@@ -1,7 +1,7 @@
 // INT 33h: a two-button mouse driver fed by the front end's pointer.
 #include <cstdio>
 
-#include "host/frontend/display.h"
+#include "host/pc/display.h"
 #include "host/pc/services.h"
 
 int mouse_service(machine_state *m) {
@@ -13,8 +13,8 @@ int mouse_service(machine_state *m) {
       return STEP_CONTINUE;
     case 0x0003: {
       // Text-mode mouse coordinates: 8 units per character cell.
-      int cw = g_display.cell_width > 0 ? g_display.cell_width : 8;
-      int ch = g_display.cell_height > 0 ? g_display.cell_height : 8;
+      int cw = d->display->cell_width > 0 ? d->display->cell_width : 8;
+      int ch = d->display->cell_height > 0 ? d->display->cell_height : 8;
       m->regs[REG_BX] = d->mouse_buttons;
       m->regs[REG_CX] = uint16_t(d->mouse_x * 8 / cw);
       m->regs[REG_DX] = uint16_t(d->mouse_y * 8 / ch);

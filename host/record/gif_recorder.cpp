@@ -50,8 +50,6 @@ bool ensure_pixels(gif_recorder *r, size_t size) {
   return true;
 }
 
-gif_recorder *g_gif = nullptr;
-
 }  // namespace
 
 gif_recorder *gif_recorder_open(const char *path, const gif_screen &s, bool optimised, int *error) {
@@ -221,15 +219,15 @@ void gif_recorder_close(gif_recorder *r) {
   std::free(r);
 }
 
-bool gif_active() { return g_gif != nullptr; }
+bool gif_active(const gif_recording *g) { return g->recorder != nullptr; }
 
-int gif_start(const gif_screen &s, bool unoptimised) {
-  if (g_gif) return -1;
+int gif_start(gif_recording *g, const gif_screen &s, bool unoptimised) {
+  if (g->recorder) return -1;
   char name[32];
   if (record_pick_name("screen%d.gif", name, sizeof name) != 0) return -1;
   int error = 0;
-  g_gif = gif_recorder_open(name, s, !unoptimised, &error);
-  if (!g_gif) {
+  g->recorder = gif_recorder_open(name, s, !unoptimised, &error);
+  if (!g->recorder) {
     if (error == -1) std::fprintf(stderr, "Could not open file '%s' for writing!\n", name);
     else std::fprintf(stderr, "Could not start GIF writing - internal error!\n");
     return -1;
@@ -238,25 +236,25 @@ int gif_start(const gif_screen &s, bool unoptimised) {
   return 0;
 }
 
-void gif_capture_frame(const gif_screen &s) {
-  if (g_gif) gif_recorder_capture(g_gif, s);
+void gif_capture_frame(gif_recording *g, const gif_screen &s) {
+  if (g->recorder) gif_recorder_capture(g->recorder, s);
 }
 
-void gif_finish() {
-  if (!g_gif) return;
-  gif_recorder_close(g_gif);
-  g_gif = nullptr;
+void gif_finish(gif_recording *g) {
+  if (!g->recorder) return;
+  gif_recorder_close(g->recorder);
+  g->recorder = nullptr;
 }
 
-void gif_toggle(const gif_screen &s, bool shift_held) {
-  if (!g_gif) {
-    gif_start(s, shift_held);
+void gif_toggle(gif_recording *g, const gif_screen &s, bool shift_held) {
+  if (!g->recorder) {
+    gif_start(g, s, shift_held);
     return;
   }
-  gif_finish();
+  gif_finish(g);
   std::fprintf(stderr, "GIF writing stopped.\n");
 }
 
-void gif_request_full_frame() {
-  if (g_gif) g_gif->full_frame = true;
+void gif_request_full_frame(gif_recording *g) {
+  if (g->recorder) g->recorder->full_frame = true;
 }

@@ -54,26 +54,30 @@ void gif_recorder_capture(gif_recorder *r, const gif_screen &s);
 // Patches the last frame's delay, writes the trailer and closes the file.
 void gif_recorder_close(gif_recorder *r);
 
-// The application's one recording, started and stopped with Ctrl+F5 on the
-// main thread and captured on the timer thread, all under machine_lock.
+// The Ctrl+F5 recording of the program that owns the machine (quon86 keeps
+// one): started and stopped with the hot key on the main thread and
+// captured on the timer thread, all under machine_lock.
+struct gif_recording {
+  gif_recorder *recorder;  // null while none is active
+};
 
-bool gif_active();
+bool gif_active(const gif_recording *g);
 
 // Picks the first free screen%d.gif, starts recording the screen, and prints
 // what happened. Returns 0 or -1.
-int gif_start(const gif_screen &s, bool unoptimised);
+int gif_start(gif_recording *g, const gif_screen &s, bool unoptimised);
 
 // A frame opportunity at the start of every timer tick while active.
-void gif_capture_frame(const gif_screen &s);
+void gif_capture_frame(gif_recording *g, const gif_screen &s);
 
 // Stops an active recording (the trailer is written); nothing otherwise.
 // Also called at shutdown.
-void gif_finish();
+void gif_finish(gif_recording *g);
 
 // The Ctrl+F5 key: starts a recording (unoptimised when Shift is held), or
 // stops the active one and prints "GIF writing stopped.".
-void gif_toggle(const gif_screen &s, bool shift_held);
+void gif_toggle(gif_recording *g, const gif_screen &s, bool shift_held);
 
 // A glyph-set or palette change: the next frame covers the whole screen.
-// Called under display_lock by the character set and palette operations.
-void gif_request_full_frame();
+// Called under the display's lock by its character set and palette operations.
+void gif_request_full_frame(gif_recording *g);

@@ -7,15 +7,10 @@
 #include "host/frontend/speaker_synth.h"
 #include "host/record/record_file.h"
 
-size_t wav_max_events = size_t(1) << 26;
-
 namespace {
 
 constexpr size_t FIRST_CAPACITY = 4096;
 constexpr int LOW_LEVEL = 6400, HIGH_LEVEL = 59136;  // ±26368 around the centre 32768
-
-wav_recorder *g_wav = nullptr;
-
 
 void write_header(std::FILE *f) {
   std::fwrite("RIFF", 1, 4, f);
@@ -93,6 +88,7 @@ wav_recorder *wav_recorder_open(const char *path, double start_ms, int *error) {
   r->file = f;
   std::setvbuf(f, r->io_buffer, _IOFBF, sizeof r->io_buffer);
   r->cursor_ms = std::trunc(start_ms);
+  r->max_events = WAV_MAX_EVENTS;
   write_header(f);
   return r;
 }
@@ -100,7 +96,7 @@ wav_recorder *wav_recorder_open(const char *path, double start_ms, int *error) {
 int wav_recorder_add(wav_recorder *r, const speaker_event &e) {
   if (r->count == r->capacity) {
     const size_t grown = r->capacity == 0 ? FIRST_CAPACITY : 2 * r->capacity;
-    if (grown > wav_max_events || grown + 1 > SIZE_MAX / sizeof(speaker_event)) return -1;
+    if (grown > r->max_events || grown + 1 > SIZE_MAX / sizeof(speaker_event)) return -1;
     void *p = std::realloc(r->events, (grown + 1) * sizeof(speaker_event));
     if (!p) return -1;
     r->events = static_cast<speaker_event *>(p);
@@ -130,15 +126,15 @@ void wav_recorder_close(wav_recorder *r, double stop_ms, const wav_render_settin
   std::free(r);
 }
 
-bool wav_active() { return g_wav != nullptr; }
+bool wav_active(const wav_recording *w) { return w->recorder != nullptr; }
 
-int wav_start(double tick_host_ms) {
-  if (g_wav) return -1;
+int wav_start(wav_recording *w, double tick_host_ms) {
+  if (w->recorder) return -1;
   char name[32];
   if (record_pick_name("audio%d.wav", name, sizeof name) != 0) return -1;
   int error = 0;
-  g_wav = wav_recorder_open(name, tick_host_ms, &error);
-  if (!g_wav) {
+  w->recorder = wav_recorder_open(name, tick_host_ms, &error);
+  if (!w->recorder) {
     if (error == -1) std::fprintf(stderr, "Could not open file '%s' for writing!\n", name);
     else std::fprintf(stderr, "Could not start audio writing - internal error!\n");
     return -1;
@@ -147,23 +143,23 @@ int wav_start(double tick_host_ms) {
   return 0;
 }
 
-void wav_add_event(const speaker_event &e, const wav_render_settings &settings) {
-  if (!g_wav || wav_recorder_add(g_wav, e) == 0) return;
-  wav_finish(e.time_ms, settings);
+void wav_add_event(wav_recording *w, const speaker_event &e, const wav_render_settings &settings) {
+  if (!w->recorder || wav_recorder_add(w->recorder, e) == 0) return;
+  wav_finish(w, e.time_ms, settings);
   std::fprintf(stderr, "Audio writing stopped - too many speaker events!\n");
 }
 
-void wav_finish(double stop_ms, const wav_render_settings &settings) {
-  if (!g_wav) return;
-  wav_recorder_close(g_wav, stop_ms, settings);
-  g_wav = nullptr;
+void wav_finish(wav_recording *w, double stop_ms, const wav_render_settings &settings) {
+  if (!w->recorder) return;
+  wav_recorder_close(w->recorder, stop_ms, settings);
+  w->recorder = nullptr;
 }
 
-void wav_toggle(double tick_host_ms, const wav_render_settings &settings) {
-  if (!g_wav) {
-    wav_start(tick_host_ms);
+void wav_toggle(wav_recording *w, double tick_host_ms, const wav_render_settings &settings) {
+  if (!w->recorder) {
+    wav_start(w, tick_host_ms);
     return;
   }
-  wav_finish(tick_host_ms, settings);
+  wav_finish(w, tick_host_ms, settings);
   std::fprintf(stderr, "Audio writing stopped.\n");
 }

@@ -29,12 +29,14 @@ struct wav_recorder {
   bool previous_on;
   int32_t previous_counter;
   double previous_frequency;
+  // Events the recording may hold (WAV_MAX_EVENTS from the open; tests set
+  // less); beyond it (or when memory runs out) the recording stops.
+  size_t max_events;
   char io_buffer[64 * 1024];
 };
 
-// Events a recording may hold; beyond it (or when memory runs out) the
-// recording stops. Large enough for hours of busy music.
-extern size_t wav_max_events;
+// Large enough for hours of busy music.
+constexpr size_t WAV_MAX_EVENTS = size_t(1) << 26;
 
 // Creates the file at path and writes the header with empty sizes; samples
 // start at host time start_ms (whole milliseconds). Returns nullptr when the
@@ -48,24 +50,28 @@ int wav_recorder_add(wav_recorder *r, const speaker_event &e);
 // Renders every event up to stop_ms, patches the header and closes the file.
 void wav_recorder_close(wav_recorder *r, double stop_ms, const wav_render_settings &settings);
 
-// The application's one recording, started and stopped with Ctrl+F6 on the
-// main thread; events arrive from the thread that produced them. All under
-// machine_lock. Host times are whole milliseconds of tick_host_ms.
+// The Ctrl+F6 recording of the program that owns the machine (quon86 keeps
+// one): started and stopped with the hot key on the main thread; events
+// arrive from the thread that produced them. All under machine_lock. Host
+// times are whole milliseconds of tick_host_ms.
+struct wav_recording {
+  wav_recorder *recorder;  // null while none is active
+};
 
-bool wav_active();
+bool wav_active(const wav_recording *w);
 
 // Picks the first free audio%d.wav and starts recording; prints what happened.
-int wav_start(double tick_host_ms);
+int wav_start(wav_recording *w, double tick_host_ms);
 
 // The speaker stream's tap: called for every event appended while a
 // recording is active, with the event's time as the integer part of
 // tick_host_ms. When the list cannot grow, the recording stops there with a
 // message, and the file is complete up to that event.
-void wav_add_event(const speaker_event &e, const wav_render_settings &settings);
+void wav_add_event(wav_recording *w, const speaker_event &e, const wav_render_settings &settings);
 
 // Stops an active recording at stop_ms (also at shutdown); nothing otherwise.
-void wav_finish(double stop_ms, const wav_render_settings &settings);
+void wav_finish(wav_recording *w, double stop_ms, const wav_render_settings &settings);
 
 // The Ctrl+F6 key: starts a recording, or stops the active one and prints
 // "Audio writing stopped.".
-void wav_toggle(double tick_host_ms, const wav_render_settings &settings);
+void wav_toggle(wav_recording *w, double tick_host_ms, const wav_render_settings &settings);

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "host/frontend/display.h"
+#include "host/pc/machine_api.h"  // the built-in font of the machine
 #include "host/record/screenshot.h"
 #include "host/record/text_raster.h"
 #include "tools/format/elements.h"

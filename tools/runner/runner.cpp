@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "host/pc/machine_api.h"
-#include "host/frontend/display.h"
 #include "host/record/gif_recorder.h"
 #include "host/record/machine_recording.h"
 #include "host/record/screenshot.h"
@@ -36,7 +35,8 @@ struct run {
 
   // Blinking characters show steadily: the run's time is virtual.
   gif_screen gif_view() const {
-    return gif_screen{machine_text_view(m), g_display.display_colours, machine_video(m).blink_enabled, true, 0};
+    return gif_screen{machine_text_view(m), machine_display(m)->display_colours, machine_video(m).blink_enabled, true,
+                      0};
   }
   static void gif_tick(machine_state *, void *ctx) {
     run *r = static_cast<run *>(ctx);
@@ -117,11 +117,11 @@ struct run {
 
   bool png(const script_command &c) const {
     machine_video_state v = machine_video(m);
-    text_view view{machine_text_screen(m), v.columns, g_display.font_data, g_display.cell_width,
-                   g_display.cell_height};
+    const display_state *d = machine_display(m);
+    text_view view{machine_text_screen(m), v.columns, d->font_data, d->cell_width, d->cell_height};
     int phase = v.blink_enabled ? BLINK_PHASE_VISIBLE : BLINK_PHASE_OFF;
     std::string path = (fs::path(o.out_dir) / (c.text + ".png")).string();
-    if (screenshot_write_png(path.c_str(), view, phase, g_display.display_colours) != 0)
+    if (screenshot_write_png(path.c_str(), view, phase, d->display_colours) != 0)
       return failed(c, path + ": cannot write the picture");
     return true;
   }

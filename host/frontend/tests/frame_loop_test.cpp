@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "host/cpu/executor.h"
-#include "host/frontend/display.h"
 #include "host/frontend/renderer.h"
 #include "host/frontend/window.h"
 #include "host/pc/machine_api.h"
@@ -48,8 +47,6 @@ class FrameLoop : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
   void SetUp() override {
     ASSERT_EQ(machine_init(m, -1), 0);
-    g_display = display_state{};
-    display_reset(true);
     r = &software_renderer;
     ASSERT_EQ(r->init("frame loop test", 8, 14), 0) << SDL_GetError();
     g_window = window_state{};
@@ -63,12 +60,13 @@ class FrameLoop : public ::testing::Test {
   }
   long loop_ms() {
     auto start = clock_type::now();
-    frame_loop(&e, r);
+    frame_loop(&e, &session, r);
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start).count());
   }
   std::unique_ptr<machine_state> machine{new machine_state()};
   machine_state *m = machine.get();
   executor_state e;
+  session_state session;
   const renderer *r = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend/audio_device.h"
 #include "host/frontend/overlay.h"
 #include "host/pc/machine_api.h"
 
@@ -14,6 +13,7 @@ namespace {
 class Overlay : public ::testing::Test {
  protected:
   std::unique_ptr<machine_state> m{new machine_state};
+  speaker_volume volume_level{0};  // the program's, which the overlay changes
   void SetUp() override {
     ASSERT_EQ(machine_init(m.get(), -1), 0);
     for (int i = 0; i < TEXT_PAGE_BYTES; i++) m->mem[TEXT_PAGE_LINEAR + i] = uint8_t(i * 7 + 3);
@@ -46,7 +46,7 @@ TEST_F(Overlay, LayoutIn80And40Columns) {
     machine_set_video_mode(m.get(), mode);
     const int X = mode == 3 ? 22 : 2, M = X + 2, cols = mode == 3 ? 80 : 40;
     uint8_t before = attr(6, X + 36);
-    ui_activate(m.get());
+    ui_activate(m.get(), &volume_level);
     ASSERT_TRUE(overlay_is_open(m.get()));
     overlay_step(m.get());
     EXPECT_EQ(ch(5, X), 0xC9);
@@ -81,7 +81,7 @@ TEST_F(Overlay, LayoutIn80And40Columns) {
 }
 
 TEST_F(Overlay, MenuKeys) {
-  ui_activate(m.get());
+  ui_activate(m.get(), &volume_level);
   press(0, 87);  // F11 itself arrives first and is ignored
   EXPECT_EQ(text(14, 24, 1), ">");
   struct {
@@ -121,7 +121,7 @@ TEST_F(Overlay, VolumeCycles) {
   } cases[] = {{60, {"100%", "0%  ", "10% "}}, {9, {"15% ", "25% ", "35% "}}};
   for (auto &c : cases) {
     volume_level = uint8_t(c.start);
-    ui_activate(m.get());
+    ui_activate(m.get(), &volume_level);
     overlay_step(m.get());
     for (const char *shown : c.shown) {
       EXPECT_EQ(text(14, 34, 4), shown) << c.start;
@@ -130,7 +130,7 @@ TEST_F(Overlay, VolumeCycles) {
     press(27, 1);
   }
   volume_level = 57;
-  ui_activate(m.get());
+  ui_activate(m.get(), &volume_level);
   press(13, 28);
   EXPECT_EQ(volume_level.load(), 0);  // 57 is above 54: back to 0
 }
@@ -138,7 +138,7 @@ TEST_F(Overlay, VolumeCycles) {
 TEST_F(Overlay, OpeningSilencesTheSpeaker) {
   speaker_event e[4];
   machine_take_speaker_events(m.get(), e, 4);
-  ui_activate(m.get());
+  ui_activate(m.get(), &volume_level);
   ASSERT_EQ(machine_take_speaker_events(m.get(), e, 4), 1);
   EXPECT_EQ(e[0].kind, SPEAKER_SILENCE);
 }

@@ -5,7 +5,7 @@ picture a text page should give from the committed glyph tables."""
 import os, re, shutil, signal, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FONT_SOURCE = os.path.join(HERE, '..', 'builtin_fonts.cpp')
+FONT_SOURCE = os.path.join(HERE, '..', '..', 'pc', 'builtin_fonts.cpp')
 
 results = {'passed': 0, 'failed': 0}
 # quon86 keeps the player's settings in XDG_CONFIG_HOME: tests never read or

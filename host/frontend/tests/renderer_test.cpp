@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend/display.h"
 #include "host/frontend/renderer.h"
 #include "host/frontend/window.h"
+#include "host/pc/machine_api.h"
 
 namespace {
 
@@ -75,16 +75,16 @@ struct case_t {
 };
 
 // Every wrong pixel of the window against the page drawn at scale 1 with
-// the built-in 8x14 font; the first one in `first`.
-int wrong_pixels(SDL_Window *w, const uint8_t *page, int phase, std::string *first) {
+// the display's font (the built-in 8x14) and colours; the first one in `first`.
+int wrong_pixels(SDL_Window *w, const display_state *d, const uint8_t *page, int phase, std::string *first) {
   int W, H;
   std::vector<uint32_t> px = grab(w, &W, &H);
   if (px.empty()) return -1;
   int wrong = 0;
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
-      uint32_t want = x < 640 && y < 350 ? expected_pixel(page, true, phase, g_display.font_data, 14,
-                                                            g_display.display_colours, x, y)
+      uint32_t want = x < 640 && y < 350 ? expected_pixel(page, true, phase, d->font_data, 14,
+                                                            d->display_colours, x, y)
                                          : 0;
       if (px[size_t(y) * W + x] != want && wrong++ == 0) *first = std::to_string(x) + "," + std::to_string(y);
     }
@@ -104,13 +104,16 @@ class Renderer : public ::testing::TestWithParam<way> {
   const renderer *start() {
     const renderer *r = GetParam().r;
     gl_renderer_use_path(GetParam().path);
-    g_display = display_state{};
-    display_reset(true);
+    display_destroy(display);
+    display = display_create();
+    if (display == nullptr) return nullptr;
     if (r->init("renderer test", 8, 14) != 0) return nullptr;
     g_window = window_state{};
     g_window.r = r;
     return r;
   }
+  void TearDown() override { display_destroy(display); }
+  display_state *display = nullptr;
 };
 
 TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
@@ -128,12 +131,12 @@ TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
   std::vector<uint8_t> page = every_cell_page();
   for (const case_t &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.font_height == 16) video_set_builtin_font(false);
-    else video_set_builtin_font(true);
+    if (c.font_height == 16) video_set_builtin_font(display, false);
+    else video_set_builtin_font(display, true);
     display_changes ch;
-    display_take_changes(&ch);
+    display_take_changes(display, &ch);
     r->set_charset(8, ch.height, ch.font);
-    r->set_palette(g_display.display_colours);
+    r->set_palette(display->display_colours);
     r->text_changed(page.data());
     SDL_SetWindowSize(r->window(), c.window_w, c.window_h);
     SDL_SetWindowPosition(r->window(), 0, 0);  // all of it on the screen, for the grab
@@ -150,7 +153,7 @@ TEST_P(Renderer, DrawsEveryCellScaledAndCentred) {
         int px_x = (x - c.margin_x) / c.scale, px_y = (y - c.margin_y) / c.scale;
         bool inside = x >= c.margin_x && y >= c.margin_y && px_x < 640 && px_y < 25 * ch.height;
         uint32_t want = inside ? expected_pixel(page.data(), c.eighty, c.phase, ch.font, ch.height,
-                                                g_display.display_colours, px_x, px_y)
+                                                display->display_colours, px_x, px_y)
                                : 0;
         if (px[size_t(y) * W + x] != want && wrong++ == 0) first_x = x, first_y = y;
       }
@@ -175,16 +178,16 @@ TEST_P(Renderer, RedrawsOnlyWhatChanged) {
   const renderer *r = start();
   ASSERT_NE(r, nullptr) << SDL_GetError();
   display_changes ch;
-  display_take_changes(&ch);
+  display_take_changes(display, &ch);
   r->set_charset(8, ch.height, ch.font);
-  r->set_palette(g_display.display_colours);
+  r->set_palette(display->display_colours);
   SDL_SetWindowSize(r->window(), 640, 350);
   SDL_SetWindowPosition(r->window(), 0, 0);
   std::vector<uint8_t> page = every_cell_page();
   r->text_changed(page.data());
   pump_and_draw(r, page.data(), 1, true);
   std::string first;
-  EXPECT_EQ(wrong_pixels(r->window(), page.data(), 1, &first), 0) << "first frame, at " << first;
+  EXPECT_EQ(wrong_pixels(r->window(), display, page.data(), 1, &first), 0) << "first frame, at " << first;
 
   struct step {
     const char *what;
@@ -209,7 +212,7 @@ TEST_P(Renderer, RedrawsOnlyWhatChanged) {
       r->text_changed(page.data());
     }
     pump_and_draw(r, page.data(), st.phase, true);
-    EXPECT_EQ(wrong_pixels(r->window(), page.data(), st.phase, &first), 0) << "first wrong pixel at " << first;
+    EXPECT_EQ(wrong_pixels(r->window(), display, page.data(), st.phase, &first), 0) << "first wrong pixel at " << first;
   }
   r->shutdown();
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/frontend/display.h"
+#include "host/pc/display.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
 #include "host/pc/services.h"
@@ -224,10 +224,10 @@ TEST(BiosVideo, ModeCursorAndStateQueries) {
   video(t, 0x0001);  // 40 columns
   EXPECT_EQ(machine_video(t.m).columns, 40);
   EXPECT_EQ(t->mem[0x449], 1);
-  EXPECT_EQ(g_display.font_height, 16);  // the 8x8 font at double height
+  EXPECT_EQ(t->dev.display->font_height, 16);  // the 8x8 font at double height
   video(t, 0x0083);  // bit 7 (keep the screen) is dropped
   EXPECT_EQ(t->dev.video_mode, 3);
-  EXPECT_EQ(g_display.font_height, 14);
+  EXPECT_EQ(t->dev.display->font_height, 14);
   t->regs[REG_BX] = 0xFF10;
   video(t, 0x1200);
   EXPECT_EQ(t->regs[REG_BX], 0);  // an EGA answers
@@ -243,8 +243,8 @@ TEST(BiosVideo, PaletteRegistersAndColourTable) {
   pc_test_machine t;
   t->regs[REG_BX] = 0x3F01;  // register 1 = 63 (white)
   video(t, 0x1000);
-  EXPECT_EQ(g_display.palette_regs[1], 63);
-  EXPECT_EQ(g_display.display_colours[1], 0xFFFFFFFFu);
+  EXPECT_EQ(t->dev.display->palette_regs[1], 63);
+  EXPECT_EQ(t->dev.display->display_colours[1], 0xFFFFFFFFu);
   t->regs[REG_BX] = 0x0001;
   video(t, 0x1007);
   EXPECT_EQ(reg_bh(t.m), 63);
@@ -252,9 +252,9 @@ TEST(BiosVideo, PaletteRegistersAndColourTable) {
   t->regs[REG_DX] = 0x3F00;
   t->regs[REG_CX] = 0x001F;
   video(t, 0x1010);
-  EXPECT_EQ(g_display.dac_table[63][0], 255);
-  EXPECT_EQ(g_display.dac_table[63][2], 31 * 255 / 63);
-  EXPECT_EQ(g_display.display_colours[1], 0xFFFF007Du);
+  EXPECT_EQ(t->dev.display->dac_table[63][0], 255);
+  EXPECT_EQ(t->dev.display->dac_table[63][2], 31 * 255 / 63);
+  EXPECT_EQ(t->dev.display->display_colours[1], 0xFFFF007Du);
   t->regs[REG_BX] = 63;
   video(t, 0x1015);
   EXPECT_EQ(reg_dh(t.m), 63);
@@ -267,7 +267,7 @@ TEST(BiosVideo, PaletteRegistersAndColourTable) {
   t->regs[REG_CX] = 2;
   t->regs[REG_DX] = 0;
   video(t, 0x1012);
-  EXPECT_EQ(g_display.dac_table[63][1], 20 * 255 / 63);
+  EXPECT_EQ(t->dev.display->dac_table[63][1], 20 * 255 / 63);
   t->regs[REG_BX] = 62;
   t->regs[REG_CX] = 2;
   t->regs[REG_DX] = 0x100;
@@ -278,7 +278,7 @@ TEST(BiosVideo, PaletteRegistersAndColourTable) {
   for (int i = 0; i < 17; i++) mem_write8_at(t.m, TEST_DATA_SEG, uint16_t(0x200 + i), uint8_t(i + 1));
   t->regs[REG_DX] = 0x200;
   video(t, 0x1002);
-  EXPECT_EQ(g_display.palette_regs[16], 17);
+  EXPECT_EQ(t->dev.display->palette_regs[16], 17);
   t->regs[REG_DX] = 0x300;
   video(t, 0x1009);
   EXPECT_EQ(mem_read8_at(t.m, TEST_DATA_SEG, 0x300 + 15), 16);
@@ -299,41 +299,41 @@ TEST(BiosVideo, CharacterGeneratorLoadsWholeAndPartialFonts) {
   t->regs[REG_CX] = 256;
   t->regs[REG_DX] = 0;
   video(t, 0x1100);
-  EXPECT_EQ(g_display.font_height, 16);
-  EXPECT_EQ(g_display.font_data[0x41 * 16 + 15], 0x41);
+  EXPECT_EQ(t->dev.display->font_height, 16);
+  EXPECT_EQ(t->dev.display->font_data[0x41 * 16 + 15], 0x41);
   video(t, 0x0003);
-  EXPECT_EQ(g_display.font_height, 16);
-  EXPECT_EQ(g_display.font_data[0x41 * 16], 0x41);
+  EXPECT_EQ(t->dev.display->font_height, 16);
+  EXPECT_EQ(t->dev.display->font_data[0x41 * 16], 0x41);
   // Back to the built-in 8x14 font, then a partial upload of the same height.
   video(t, 0x1111);
-  EXPECT_EQ(g_display.font_height, 14);
+  EXPECT_EQ(t->dev.display->font_height, 14);
   for (int i = 0; i < 14 * 14; i++) mem_write8(t.m, 0x30000 + uint32_t(i), 0xAA);
   t->regs[REG_BX] = 0x0E00;
   t->regs[REG_CX] = 14;
   t->regs[REG_DX] = 133;
   video(t, 0x1110);
-  EXPECT_EQ(g_display.font_data[133 * 14], 0xAA);
-  EXPECT_EQ(g_display.font_data[146 * 14 + 13], 0xAA);
-  EXPECT_EQ(std::memcmp(g_display.font_data, builtin_font_ega, 133 * 14), 0);
+  EXPECT_EQ(t->dev.display->font_data[133 * 14], 0xAA);
+  EXPECT_EQ(t->dev.display->font_data[146 * 14 + 13], 0xAA);
+  EXPECT_EQ(std::memcmp(t->dev.display->font_data, builtin_font_ega, 133 * 14), 0);
   // A partial upload of another height is refused, CF unchanged.
   t->regs[REG_BX] = 0x0800;
   t->flags &= ~FLAG_CF;
   video(t, 0x1110);
   EXPECT_FALSE(t.carry());
-  EXPECT_EQ(g_display.font_height, 14);
+  EXPECT_EQ(t->dev.display->font_height, 14);
   // Glyphs past the last one are not written anywhere.
   t->regs[REG_BX] = 0x0E00;
   t->regs[REG_CX] = 40;
   t->regs[REG_DX] = 250;
   video(t, 0x1110);
-  EXPECT_EQ(g_display.font_data[255 * 14], 0xAA);
+  EXPECT_EQ(t->dev.display->font_data[255 * 14], 0xAA);
   // More than 16 lines does not fit the glyph store.
   t->regs[REG_BX] = 0x2000;
   t->regs[REG_DX] = 0;
   t->regs[REG_CX] = 256;
   video(t, 0x1110);
   EXPECT_TRUE(t.carry());
-  EXPECT_EQ(g_display.font_height, 14);
+  EXPECT_EQ(t->dev.display->font_height, 14);
 }
 
 }  // namespace

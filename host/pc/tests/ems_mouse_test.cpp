@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/frontend/display.h"
+#include "host/pc/display.h"
 #include "host/pc/machine_api.h"
 #include "host/pc/services.h"
 #include "host/pc/tests/pc_test_machine.h"
@@ -151,7 +151,7 @@ TEST(Mouse, ReportsPositionInTextUnitsButtonsAndMotion) {
   machine_set_mouse(t.m, 100, 50, 2, 1, -1);
   t->regs[REG_AX] = 3;
   t.call(0x33);
-  EXPECT_EQ(g_display.cell_height, 14);
+  EXPECT_EQ(t->dev.display->cell_height, 14);
   EXPECT_EQ(t->regs[REG_BX], 2);
   EXPECT_EQ(t->regs[REG_CX], 100);
   EXPECT_EQ(t->regs[REG_DX], 28);

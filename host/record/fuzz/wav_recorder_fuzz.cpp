@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   (void)tables;
   size_t at = 0;
   auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-  wav_max_events = 4096u << (next() % 3);
+  const size_t max_events = 4096u << (next() % 3);
   const wav_render_settings settings{double(next() % 8) / 2, bool(next() & 1)};
   int error = 0;
   double now = 1000 + next();
   wav_recorder *r = wav_recorder_open("fuzz-recording.wav", now, &error);
   if (!r) return 0;
+  r->max_events = max_events;
   int32_t insn = 0;
   while (at < size) {
     const uint8_t op = next();

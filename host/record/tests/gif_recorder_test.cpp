@@ -293,17 +293,18 @@ TEST_F(Gif, UnoptimisedWritesOpaqueFullFramesEveryTick) {
 // The application's recording: names, modes, messages and full-frame requests.
 TEST_F(Gif, HotKeyStartsAndStopsWithMessages) {
   std::memcpy(colours, ega_colours, sizeof colours);
+  gif_recording g{};
   ::testing::internal::CaptureStderr();
-  gif_toggle(screen(), false);
-  EXPECT_TRUE(gif_active());
-  gif_capture_frame(screen());
-  gif_request_full_frame();
-  gif_capture_frame(screen());
-  gif_toggle(screen(), false);
-  EXPECT_FALSE(gif_active());
-  gif_toggle(screen(), true);
-  gif_capture_frame(screen());
-  gif_toggle(screen(), true);
+  gif_toggle(&g, screen(), false);
+  EXPECT_TRUE(gif_active(&g));
+  gif_capture_frame(&g, screen());
+  gif_request_full_frame(&g);
+  gif_capture_frame(&g, screen());
+  gif_toggle(&g, screen(), false);
+  EXPECT_FALSE(gif_active(&g));
+  gif_toggle(&g, screen(), true);
+  gif_capture_frame(&g, screen());
+  gif_toggle(&g, screen(), true);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "GIF writing started [screen0.gif, optimized].\n"
             "GIF writing stopped.\n"
@@ -316,10 +317,11 @@ TEST_F(Gif, HotKeyStartsAndStopsWithMessages) {
 TEST_F(Gif, AllTenThousandNamesTaken) {
   for (int n = 0; n < 10000; n++) std::fclose(std::fopen(("screen" + std::to_string(n) + ".gif").c_str(), "wb"));
   std::memcpy(colours, ega_colours, sizeof colours);
+  gif_recording g{};
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(gif_start(screen(), false), -1);
+  EXPECT_EQ(gif_start(&g, screen(), false), -1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Could not generate filename to write to!\n");
-  EXPECT_FALSE(gif_active());
+  EXPECT_FALSE(gif_active(&g));
 }
 
 }  // namespace

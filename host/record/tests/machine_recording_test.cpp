@@ -1,11 +1,10 @@
-// The recorders on a machine record with the real display state: built-in
+// The recorders on a machine record with the machine's own display: built-in
 // glyphs, EGA colours, palette changes published by the display module.
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "gif_test_support.h"
-#include "host/frontend/display.h"
 #include "host/pc/machine_api.h"
 #include "host/record/machine_recording.h"
 #include "host/record/screenshot.h"
@@ -18,7 +17,6 @@ class MachineRecording : public ScratchDir {
     ScratchDir::SetUp();
     m = std::make_unique<machine_state>();
     ASSERT_EQ(machine_init(m.get(), -1), 0);  // mode 3, blinking every 267 ms
-    display_reset(true);
     write(0, 0, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", 0x1F);
     write(0, 1, "\xBA quon86   \xBA", 0x1F);
     write(0, 2, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC", 0x1F);
@@ -37,6 +35,7 @@ class MachineRecording : public ScratchDir {
     }
   }
   std::unique_ptr<machine_state> m;
+  gif_recording gif{};  // the recording the program keeps beside the machine
 };
 
 TEST_F(MachineRecording, ScreenshotUsesTheBuiltInFontAndColours) {
@@ -56,7 +55,7 @@ TEST_F(MachineRecording, ScreenshotUsesTheBuiltInFontAndColours) {
 
 TEST_F(MachineRecording, FortyColumnScreenshotIsStill640Wide) {
   machine_set_video_mode(m.get(), 1);
-  display_reset(false);
+  display_reset(machine_display(m.get()), false);
   write(0, 0, "\x02 forty columns", 0x1E);
   ASSERT_EQ(screenshot_take(m.get(), 0), 0);
   EXPECT_EQ(run_output("identify -format '%w %h' screen0.png"), "640 400");
@@ -66,14 +65,14 @@ TEST_F(MachineRecording, FortyColumnScreenshotIsStill640Wide) {
 // and gives it the new colours.
 TEST_F(MachineRecording, PaletteChangeDuringAGifRecordingForcesAFullFrame) {
   ::testing::internal::CaptureStderr();
-  gif_toggle_machine(m.get(), false);
-  gif_capture_machine(m.get());
+  gif_toggle_machine(&gif, m.get(), false);
+  gif_capture_machine(&gif, m.get());
   write(0, 24, "x", 0x07);
-  gif_capture_machine(m.get());
-  g_display.palette_regs[14] = 4;  // yellow becomes red
-  video_refresh_palette();
-  gif_capture_machine(m.get());
-  gif_toggle_machine(m.get(), false);
+  gif_capture_machine(&gif, m.get());
+  machine_display(m.get())->palette_regs[14] = 4;  // yellow becomes red
+  video_refresh_palette(machine_display(m.get()));
+  gif_capture_machine(&gif, m.get());
+  gif_toggle_machine(&gif, m.get(), false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "GIF writing started [screen0.gif, optimized].\nGIF writing stopped.\n");
   std::vector<decoded_frame> f = decode_frames("screen0.gif");
@@ -85,7 +84,6 @@ TEST_F(MachineRecording, PaletteChangeDuringAGifRecordingForcesAFullFrame) {
   run_output("convert screen0.gif -coalesce -alpha off screen0-%d.png");
   std::string last = run_output("convert screen0-2.png -format %c histogram:info:-");
   EXPECT_EQ(last.find("#FFFF55"), std::string::npos) << last;
-  display_reset(true);
 }
 
 }  // namespace

@@ -19,10 +19,6 @@ class Wav : public ScratchDir {
     ScratchDir::SetUp();
     speaker_synth_build_tables();
   }
-  void TearDown() override {
-    wav_max_events = saved_limit_;
-    ScratchDir::TearDown();
-  }
 
   // Records the events into path and closes at stop_ms.
   void record(double start_ms, const std::vector<speaker_event> &events, double stop_ms,
@@ -54,7 +50,7 @@ class Wav : public ScratchDir {
   }
 
   std::string path = "rec.wav";
-  size_t saved_limit_ = wav_max_events;
+  wav_recording w{};  // the recording the program keeps beside the machine
 };
 
 speaker_event tone(double hz, int32_t insn, double t) { return {SPEAKER_TONE, insn, hz, t}; }
@@ -145,13 +141,13 @@ TEST_F(Wav, RepeatedNoteIsSeparatedByAGap) {
 
 TEST_F(Wav, HotKeyStartsAndStopsWithMessagesAndFreeNames) {
   ::testing::internal::CaptureStderr();
-  wav_toggle(100, {1.0, true});
-  EXPECT_TRUE(wav_active());
-  wav_add_event(tone(440, 10, 150), {1.0, true});
-  wav_toggle(200, {1.0, true});
-  EXPECT_FALSE(wav_active());
-  wav_toggle(300, {1.0, true});
-  wav_finish(310, {1.0, true});  // shutdown: no message
+  wav_toggle(&w, 100, {1.0, true});
+  EXPECT_TRUE(wav_active(&w));
+  wav_add_event(&w, tone(440, 10, 150), {1.0, true});
+  wav_toggle(&w, 200, {1.0, true});
+  EXPECT_FALSE(wav_active(&w));
+  wav_toggle(&w, 300, {1.0, true});
+  wav_finish(&w, 310, {1.0, true});  // shutdown: no message
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Audio writing started [audio0.wav].\n"
             "Audio writing stopped.\n"
@@ -163,20 +159,20 @@ TEST_F(Wav, HotKeyStartsAndStopsWithMessagesAndFreeNames) {
 TEST_F(Wav, AllTenThousandNamesTaken) {
   for (int n = 0; n < 10000; n++) std::fclose(std::fopen(("audio" + std::to_string(n) + ".wav").c_str(), "wb"));
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(wav_start(0), -1);
+  EXPECT_EQ(wav_start(&w, 0), -1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Could not generate filename to write to!\n");
-  EXPECT_FALSE(wav_active());
+  EXPECT_FALSE(wav_active(&w));
 }
 
 // When the event list cannot grow the recording stops at that event, says
 // so, and leaves a complete file of everything up to it.
 TEST_F(Wav, FullEventListStopsTheRecordingWithAValidFile) {
-  wav_max_events = 4096;
   ::testing::internal::CaptureStderr();
-  ASSERT_EQ(wav_start(0), 0);
-  for (int i = 0; i < 5000 && wav_active(); i++)
-    wav_add_event(i % 2 ? silence(i * 100, i) : tone(500 + i, i * 100, i), {1.0, true});
-  EXPECT_FALSE(wav_active());
+  ASSERT_EQ(wav_start(&w, 0), 0);
+  w.recorder->max_events = 4096;
+  for (int i = 0; i < 5000 && wav_active(&w); i++)
+    wav_add_event(&w, i % 2 ? silence(i * 100, i) : tone(500 + i, i * 100, i), {1.0, true});
+  EXPECT_FALSE(wav_active(&w));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Audio writing started [audio0.wav].\n"
             "Audio writing stopped - too many speaker events!\n");

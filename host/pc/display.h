@@ -1,10 +1,12 @@
 // The look of the emulated text display: the glyph set and the 16 display
 // colours derived from the EGA palette registers and the 64-colour table.
-// The video BIOS services, machine_init and -l assets change them here; the
-// frame loop takes the published changes to the renderer under display_lock.
+// Each machine has its own (machine_init creates it, machine_display gives
+// it out): the video BIOS services, machine_init and -l assets change it;
+// the frame loop takes the published changes to the renderer under the
+// record's lock.
 //
-// This library opens no window, so the PC services and the recorders link it
-// in their tests.
+// This library opens no window and needs no machine, so the recorders and
+// the world toolkit link it too.
 #pragma once
 
 #include <cstdint>
@@ -22,50 +24,55 @@ struct display_state {
   uint32_t display_colours[16];  // 0xFFRRGGBB
   bool palette_locked;           // later -l palettes do nothing; never cleared
 
-  // Published changes, guarded by display_lock.
+  // Guards the published changes and the change hook below. Lock order:
+  // machine_lock before this.
+  std::mutex lock;
   bool charset_changed;
   int pending_width, pending_height;
   uint8_t pending_font[256 * 16];
   bool palette_changed;
   uint32_t pending_colours[16];
+  // Called with the lock held after every published change; the GIF
+  // recorder installs one to force a full frame. Null when none.
+  void (*change_hook)(void *ctx);
+  void *change_ctx;
 };
-
-extern display_state g_display;
-
-// Guards the pending changes above. Lock order: machine_lock before this.
-extern std::mutex display_lock;
-
-// Called with display_lock held after every published change; the GIF
-// recorder installs one to force a full frame. Null when none.
-extern void (*display_change_hook)();
 
 // Built-in code page 437 fonts: "ega" 8x14 and "cga" 8x8.
 extern const uint8_t builtin_font_ega[256 * 14];
 extern const uint8_t builtin_font_cga[256 * 8];
 
+// A display in the state display_reset(true) leaves, with no hook; null when
+// the host has no memory for it. display_destroy frees it (null is fine).
+display_state *display_create();
+void display_destroy(display_state *d);
+
+// Installs (hook, ctx) as the change hook, under the lock; null hook: none.
+void display_set_change_hook(display_state *d, void (*hook)(void *ctx), void *ctx);
+
 // Installs a glyph set; a negative height_code doubles every row (installed
 // height -2 * height_code). Returns 0 (also when the glyph set is locked and
 // nothing changes), or -1 for a bad height.
-int video_set_charset(int height_code, const uint8_t *bitmap, bool is_builtin);
+int video_set_charset(display_state *d, int height_code, const uint8_t *bitmap, bool is_builtin);
 
 // The built-in font of a video mode: 8x14 for 80 columns, else 8x8 shown at
 // double height. Goes through video_set_charset, so a lock holds.
-void video_set_builtin_font(bool eighty_columns);
+void video_set_builtin_font(display_state *d, bool eighty_columns);
 
 // Publishes font_data and font_height as they are now (for callers that
 // changed glyphs in place, such as a program's partial glyph upload).
-void video_publish_charset();
+void video_publish_charset(display_state *d);
 
 // Recomputes display_colours from palette_regs and dac_table and publishes them.
-void video_refresh_palette();
+void video_refresh_palette(display_state *d);
 
 // Resets the colour table and palette registers to the EGA defaults, publishes
 // the palette, installs the built-in font for an 80- or 40-column mode and
 // lets mode sets reinstall it. The locks stay as they are.
-void display_reset(bool eighty_columns);
+void display_reset(display_state *d, bool eighty_columns);
 
 // What the frame loop takes from the pending changes: copies them out and
-// clears the flags, under display_lock.
+// clears the flags, under the lock.
 struct display_changes {
   bool charset;
   int width, height;
@@ -73,4 +80,4 @@ struct display_changes {
   bool palette;
   uint32_t colours[16];
 };
-void display_take_changes(display_changes *out);
+void display_take_changes(display_state *d, display_changes *out);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/frontend/display.h"
+#include "host/pc/display.h"
 
 struct font_view {
   const char *name;
