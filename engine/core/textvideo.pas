@@ -243,13 +243,13 @@ end;
 
 procedure VideoShowCursor;
 begin
-  AdapterSetCursorShape($0607);
+  AdapterSetCursorShape(AdapterCursorShown);
   VideoCursorShown := True;
 end;
 
 procedure VideoHideCursor;
 begin
-  AdapterSetCursorShape($2000);
+  AdapterSetCursorShape(AdapterCursorHidden);
   VideoCursorShown := False;
 end;
 

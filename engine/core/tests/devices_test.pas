@@ -60,9 +60,9 @@ begin
   CheckEq(FakeFont[146, 2], $3C, 'the fourteenth at code 146');
   CheckEq(FakeFont[147, 2], $00, 'and the code after is left alone');
   VideoHideCursor;
-  CheckEq(FakeCursorShape, FakeCursorHidden, 'hidden cursor shape');
+  CheckEq(FakeCursorShape, AdapterCursorHidden, 'hidden cursor shape');
   VideoShowCursor;
-  CheckEq(FakeCursorShape, FakeCursorShown, 'shown cursor shape');
+  CheckEq(FakeCursorShape, AdapterCursorShown, 'shown cursor shape');
 end;
 
 procedure TestKeys;

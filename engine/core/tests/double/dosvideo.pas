@@ -9,10 +9,6 @@ interface
 
 {$I dosvideo_intf.inc}
 
-const
-  FakeCursorShown = $0607;
-  FakeCursorHidden = $2000;
-
 var
   { configuration }
   FakeHasEga: Boolean = True;
@@ -40,7 +36,7 @@ begin
   FakeHasEga := True;
   FakeBlink := True;
   FakeBorder := 0;
-  FakeCursorShape := FakeCursorShown;
+  FakeCursorShape := AdapterCursorShown;
   FakeScanLines350 := False;
   FillChar(FakeDac, SizeOf(FakeDac), 0);
   FillChar(FakeFont, SizeOf(FakeFont), 0);
