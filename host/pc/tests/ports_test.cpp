@@ -1,6 +1,7 @@
 // The video adapter's registers and the game port's axis timers.
 #include <gtest/gtest.h>
 
+#include "host/pc/machine_api.h"
 #include "host/pc/ports.h"
 #include "host/pc/tests/pc_test_machine.h"
 
@@ -9,7 +10,7 @@ namespace {
 TEST(VideoPorts, StatusReportsRetraceOnceAndTogglesDisplayEnable) {
   pc_test_machine t;
   machine_state *m = t.m;
-  m->dev.crt_status |= CRT_STATUS_RETRACE;  // the front end after a frame
+  machine_vertical_retrace(m);  // the front end after a frame
   uint16_t reads[4];
   for (auto &r : reads) r = pc_port_in(m, 0x3DA);
   EXPECT_EQ(reads[0], 0x08);
