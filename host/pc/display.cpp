@@ -16,12 +16,6 @@ display_state *display_create() {
 
 void display_destroy(display_state *d) { delete d; }
 
-void display_set_change_hook(display_state *d, void (*hook)(void *ctx), void *ctx) {
-  std::lock_guard<std::mutex> hold(d->lock);
-  d->change_hook = hook;
-  d->change_ctx = ctx;
-}
-
 // With the lock held: tells the hook about a published change.
 static void notify_change(display_state *d) {
   if (d->change_hook != nullptr) d->change_hook(d->change_ctx);

@@ -47,9 +47,6 @@ extern const uint8_t builtin_font_cga[256 * 8];
 display_state *display_create();
 void display_destroy(display_state *d);
 
-// Installs (hook, ctx) as the change hook, under the lock; null hook: none.
-void display_set_change_hook(display_state *d, void (*hook)(void *ctx), void *ctx);
-
 // Installs a glyph set; a negative height_code doubles every row (installed
 // height -2 * height_code). Returns 0 (also when the glyph set is locked and
 // nothing changes), or -1 for a bad height.

@@ -56,11 +56,12 @@ TEST_F(Display, CharsetHeightCodes) {
 
 TEST_F(Display, PublishesChangesOnceToTheFrameLoop) {
   int hook_calls = 0;
-  display_set_change_hook(d, [](void *ctx) { ++*static_cast<int *>(ctx); }, &hook_calls);
+  d->change_hook = [](void *ctx) { ++*static_cast<int *>(ctx); };
+  d->change_ctx = &hook_calls;
   video_set_charset(d, -8, builtin_font_cga, true);
   d->palette_regs[1] = 63;
   video_refresh_palette(d);
-  display_set_change_hook(d, nullptr, nullptr);
+  d->change_hook = nullptr;
   EXPECT_EQ(hook_calls, 2);
   EXPECT_TRUE(d->font_reset_on_mode_set);  // a built-in font keeps it
 
