@@ -391,11 +391,15 @@ begin
           end;
         'P':
           begin
+            { debug mode goes on from the world in memory, on the board
+              the last game was left on (the title has the board open) }
             if DebugMode then
               start := True
             else
+            begin
               start := WorldReload;
-            ReturnBoard := World.Info.CurrentBoard;
+              ReturnBoard := World.Info.CurrentBoard;
+            end;
             { a title script's STARTGAME may name the board to start on }
             if start and StartGameRequested and (StartGameBoard >= 0) then
               ReturnBoard := StartGameBoard;
@@ -439,6 +443,7 @@ begin
         else
           Paused := True;
         GamePlayLoop(True);
+        ReturnBoard := World.Info.CurrentBoard;
         boardChanged := True;
       end;
     until boardChanged or QuitRequested;
