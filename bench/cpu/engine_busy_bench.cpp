@@ -2,8 +2,9 @@
 // boulders, a duplicator) for a number of timer ticks and reports how many
 // instructions the processor executed, so that a profiler's count of host
 // instructions can be divided by it. The machine runs in virtual time as
-// the headless tools run it, but in this program's own loop, which counts
-// every executed instruction: a wait or an idle processor ends at the tick.
+// the headless tools run it, but on this program's own clock over the run
+// loop's passes, which counts every executed instruction: a wait or an idle
+// processor ends at the tick.
 //
 // usage: engine_busy_bench KRA.EXE BUSY.KRA [TICKS]
 #include <unistd.h>
@@ -24,17 +25,12 @@ constexpr uint32_t INSNS_PER_TICK = 250000;
 // or -1 when the program stopped.
 int64_t run_tick(machine_state *m) {
   int64_t ran = 0;
-  while (ran < INSNS_PER_TICK && !machine_halted_idle(m)) {
-    uint32_t start = m->insn_count;
-    uint32_t end = start + uint32_t(INSNS_PER_TICK - ran);
-    int r = cpu_run_slice(m, end, end + uint32_t(MACHINE_JOY_SLACK));
-    uint32_t counted = m->insn_count - start;  // the final check of a slice that ran out counts too
-    ran += r == STEP_CONTINUE ? counted - 1 : counted;
-    if (r == STEP_STOP) return -1;
-    if (r != STEP_CONTINUE) {
-      m->insn_count = 0;
-      break;  // a wait, HLT or a service waiting for a key: idle to the tick
-    }
+  while (ran < INSNS_PER_TICK) {
+    uint32_t budget = uint32_t(INSNS_PER_TICK - ran);
+    run_pass p = run_loop_pass(m, budget, budget + uint32_t(MACHINE_JOY_SLACK));
+    ran += p.counted;
+    if (p.action == RUN_STOPPED) return -1;
+    if (p.action != RUN_MORE) break;  // a wait, HLT or a service waiting for a key: idle to the tick
   }
   timer_tick(m, uint32_t(m->clock_ms + TIMER_PERIOD_MS));
   return ran;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int WAIT_MS = 20;
+constexpr int IDLE_WAIT_MS = 20;  // the longest an idle executor sleeps without a broadcast
 constexpr uint32_t TIMER_LOCK_WAIT_MS = 100;
 constexpr int32_t BUDGET_FLOOR = 524;  // slices do not shrink below about 525 instructions
 constexpr int32_t BUDGET_CEILING = INT32_MAX / 20;
@@ -67,25 +67,20 @@ void executor_unlock(executor_state *e) {
 }
 
 int executor_slice(executor_state *e) {
-  machine_state *m = e->m;
   uint32_t slice_start = e->now_ms();
-  if (machine_overlay_pass(m)) return WAIT_MS;
-  if (machine_halted_idle(m)) return EXECUTOR_IDLE;  // until an interrupt arrives
   // The slice ends at its budget, unless a game-port measurement is running
   // (which gets a bounded extension, so it cannot hold the machine forever).
-  const uint32_t end = m->insn_count + uint32_t(e->slice_budget);
-  int r = cpu_run_slice(m, end, end + uint32_t(MACHINE_JOY_SLACK));
-  if (r == STEP_CONTINUE) {
-    tune_budget(e, e->now_ms() - slice_start);
-    return 0;
+  const uint32_t budget = uint32_t(e->slice_budget);
+  run_pass p = run_loop_pass(e->m, budget, budget + uint32_t(MACHINE_JOY_SLACK));
+  switch (p.action) {
+    case RUN_MORE:
+      if (p.ran_out) tune_budget(e, e->now_ms() - slice_start);
+      return 0;
+    case RUN_STOPPED: e->running = false; return 0;
+    case RUN_IDLE: return EXECUTOR_IDLE;  // halted, or a service waits for input
+    case RUN_WAIT: break;
   }
-  if (r == STEP_STOP) {
-    e->running = false;
-    return 0;
-  }
-  if (r == STEP_YIELD) return m->halted ? 0 : EXECUTOR_IDLE;  // a service waits for input
-  m->insn_count = 0;
-  return r < STEP_SLEEP_BASE ? WAIT_MS : r - STEP_SLEEP_BASE;
+  return p.wait_ms;
 }
 
 int executor_main(void *arg) {
@@ -105,7 +100,7 @@ int executor_main(void *arg) {
       e->machine_cond.wait_for(hold, std::chrono::milliseconds(sleep_ms));
     } else if (sleep_ms == EXECUTOR_IDLE) {
       // Only a tick, a frame or a key can wake the machine, and each broadcasts.
-      e->machine_cond.wait_for(hold, std::chrono::milliseconds(WAIT_MS));
+      e->machine_cond.wait_for(hold, std::chrono::milliseconds(IDLE_WAIT_MS));
     }
   }
   return 0;

@@ -57,7 +57,8 @@ bool executor_start(executor_state *e);
 // The thread body: slices until running is false; returns 0.
 int executor_main(void *e);
 
-// One pass of the loop with machine_lock held: runs a slice (or one pass of
+// One pass of the machine's run loop (host/pc/run_loop.h) with machine_lock
+// held, on the host clock: runs a slice of the tuned budget (or one pass of
 // the settings overlay) and returns how long to sleep in ms, 0 for none, or
 // EXECUTOR_IDLE when nothing can happen before another thread changes the
 // machine (halted, or waiting for a key): the executor then waits for the

@@ -23,12 +23,14 @@
 // - while a game-port axis timer runs, the tick waits (up to
 //   MACHINE_JOY_SLACK more instructions, as the real executor's slice does)
 //   so a measurement is not cut; idling and waits still end at the tick;
-// - while the settings overlay is open, each of its passes takes 20 ms;
+// - while the settings overlay is open, each of its passes is a 20 ms wait;
 // - "now" for key presses and auto-repeat is the emulated clock, clock_ms;
 //   speaker events are stamped with the clock of the last tick.
 //
 // The real-time executor (host/cpu/executor.h) drives the same machine on
-// its own thread in step with the host clock instead.
+// its own thread in step with the host clock instead. Both drive it by the
+// passes of one run loop (host/pc/run_loop.h), which tells them what each
+// step result, the overlay and the halted state mean; they supply the clock.
 //
 // Every function here expects the caller to own the machine: in quon86 that
 // means holding machine_lock once the executor runs. The audio device's
@@ -39,7 +41,8 @@
 // header of host/pc, and reaches the machine record's device part only
 // through these functions. What it includes comes with it: the machine
 // record and memory access of host/cpu (the processor's registers, the text
-// page), and the speaker events the audio synthesis and the recorders take.
+// page), the speaker events the audio synthesis and the recorders take,
+// and the run loop every driver of the machine shares.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,7 @@
 #include "host/cpu/machine.h"
 #include "host/cpu/text_page.h"
 #include "host/pc/display.h"
+#include "host/pc/run_loop.h"
 #include "host/pc/speaker_event.h"
 
 constexpr double TIMER_PERIOD_MS = 54.92457871;  // 65536 / 1193182 Hz
@@ -126,10 +130,6 @@ bool machine_stopped(const machine_state *m);
 int machine_exit_code(const machine_state *m);
 // Timer ticks the virtual-time runner delivered since machine_init.
 int64_t machine_ticks(const machine_state *m);
-
-// True while the machine is halted and no interrupt it could take is
-// queued (with IF clear only vector 2 wakes it): running it would do nothing.
-bool machine_halted_idle(const machine_state *m);
 
 // One timer tick, with the machine owned by the caller: the tick hook (GIF
 // capture), clock_ms += one period, key auto-repeat at now_ms, interrupt 8.
@@ -266,7 +266,7 @@ void machine_set_speaker_tap(machine_state *m, void (*tap)(void *ctx, const spea
 // The settings overlay: while is_open says so, the runners call step instead
 // of the processor (and then wait 20 ms).
 void machine_set_overlay(machine_state *m, bool (*is_open)(machine_state *m), void (*step)(machine_state *m));
-// One pass of the runners while the overlay is open: its step, then true;
+// One pass of the run loop while the overlay is open: its step, then true;
 // false (and nothing done) while it is closed.
 bool machine_overlay_pass(machine_state *m);
 // The host millisecond counter of a real-time drive, for stamping key

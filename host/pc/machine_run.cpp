@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double OVERLAY_PASS_MS = 20.0;
-constexpr double WAIT_MS = 20.0;
-
 // Virtual time that passes while the program waits, in instructions.
 int64_t wait_insns(const machine_state *m, double ms) {
   return int64_t(std::ceil(ms * double(m->dev.vclock.insns_per_tick) / TIMER_PERIOD_MS));
@@ -19,7 +16,8 @@ int64_t wait_insns(const machine_state *m, double ms) {
 
 // Runs until the next tick is due or the program stops; true when a tick is
 // due. With `stop_pos` below the period it also ends (false) once the tick
-// position reaches it.
+// position reaches it. The run loop's passes do the work; this is their
+// clock, which counts instructions and turns waits into instruction times.
 bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   virtual_clock *vc = &m->dev.vclock;
   const int64_t period = vc->insns_per_tick;
@@ -32,37 +30,22 @@ bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   while (!vc->stopped) {
     if (vc->tick_pos >= due()) return true;
     if (vc->tick_pos >= stop_pos) return false;
-    if (machine_overlay_pass(m)) {
-      vc->tick_pos += wait_insns(m, OVERLAY_PASS_MS);
-      continue;
-    }
-    if (machine_halted_idle(m)) {
-      idle_to_tick();  // until the timer interrupt
-      continue;
-    }
-    // Up to the tick in one run of the interpreter (stretched while an axis timer runs).
-    uint32_t start = m->insn_count;
+    // Up to the tick in one slice (stretched while an axis timer runs).
     int64_t left = (stop_pos < period ? stop_pos : period) - vc->tick_pos;
-    uint32_t end = start + uint32_t(left > 0 ? left : 0);
-    uint32_t hold_end = start + uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos);
-    int r = cpu_run_slice(m, end, hold_end);
-    uint32_t ran = m->insn_count - start;  // counted ones: steps, plus the final check when the slice ran out
-    vc->tick_pos += r == STEP_CONTINUE ? ran - 1 : ran;
-    if (r == STEP_CONTINUE) continue;
-    if (r == STEP_STOP) {
-      vc->stopped = true;
-      break;
-    }
-    if (r == STEP_YIELD) {
+    run_pass p = run_loop_pass(m, uint32_t(left > 0 ? left : 0), uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos));
+    vc->tick_pos += p.counted;
+    switch (p.action) {
+      case RUN_MORE: break;
+      case RUN_STOPPED: vc->stopped = true; break;
       // HLT, or a service that waits for input: nothing can change before the next tick.
-      idle_to_tick();
-      continue;
+      case RUN_IDLE: idle_to_tick(); break;
+      case RUN_WAIT: {
+        int64_t pos = vc->tick_pos + wait_insns(m, p.wait_ms);
+        if (pos >= period) idle_to_tick();  // the tick ends the wait
+        else vc->tick_pos = pos;
+        break;
+      }
     }
-    m->insn_count = 0;
-    double ms = r < STEP_SLEEP_BASE ? WAIT_MS : double(r - STEP_SLEEP_BASE);
-    int64_t pos = vc->tick_pos + wait_insns(m, ms);
-    if (pos >= period) idle_to_tick();  // the tick ends the wait
-    else vc->tick_pos = pos;
   }
   return false;
 }
@@ -76,12 +59,6 @@ void deliver_tick(machine_state *m) {
 }
 
 }  // namespace
-
-bool machine_halted_idle(const machine_state *m) {
-  if (!m->halted) return false;
-  if (m->irq_count == 0) return true;
-  return !(m->flags & FLAG_IF) && m->irq_queue[0] != 2;
-}
 
 void timer_tick(machine_state *m, uint32_t now_ms) {
   if (m->dev.tick_hook) m->dev.tick_hook(m, m->dev.tick_ctx);
