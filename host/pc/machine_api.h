@@ -41,8 +41,9 @@
 // header of host/pc, and reaches the machine record's device part only
 // through these functions. What it includes comes with it: the machine
 // record and memory access of host/cpu (the processor's registers, the text
-// page), the speaker events the audio synthesis and the recorders take,
-// and the run loop every driver of the machine shares.
+// page; other host/cpu headers may be included directly), the machine's
+// display record, the speaker events the audio synthesis and the recorders
+// take, and the run loop every driver of the machine shares.
 #pragma once
 
 #include <cstdint>
