@@ -20,9 +20,10 @@ var
   InputKeyPressed: Byte;
   InputLastDeltaX, InputLastDeltaY: SmallInt;
   InputKeyBuffer: String;
-  { How many keys polls have taken, wrapping: whoever needs to know that no
-    key came between two moments compares two readings. }
-  InputKeysRead: Word;
+  { How many polls have brought a key or a move (of the stick or the mouse
+    too), wrapping: whoever needs to know that the player gave no input
+    between two moments compares two readings. }
+  InputsTaken: Word;
   JoystickEnabled, MouseEnabled: Boolean;
   JoystickCenterX, JoystickCenterY: SmallInt;
   JoystickLeft, JoystickRight, JoystickUp, JoystickDown: SmallInt;
@@ -310,9 +311,6 @@ begin
   begin
     InputKeyPressed := Ord(InputKeyBuffer[1]);
     Delete(InputKeyBuffer, 1, 1);
-    {$push}{$Q-}{$R-}
-    Inc(InputKeysRead);
-    {$pop}
   end
   else
     InputKeyPressed := 0;
@@ -335,6 +333,12 @@ begin
   begin
     InputLastDeltaX := InputDeltaX;
     InputLastDeltaY := InputDeltaY;
+  end;
+  if (InputKeyPressed <> 0) or (InputDeltaX <> 0) or (InputDeltaY <> 0) then
+  begin
+    {$push}{$Q-}{$R-}
+    Inc(InputsTaken);
+    {$pop}
   end;
 end;
 

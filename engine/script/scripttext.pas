@@ -1,7 +1,18 @@
 { The text a script run collects and shows: one line on the message line,
   several as a text window whose hyperlinks send labels back to the
   object.  The window lives on the heap, so nested runs cost the stack
-  nothing for it. }
+  nothing for it.
+
+  A program can bring its window back every tick (a loop that shows text
+  before each jump back), and then every key the player presses goes to
+  the window and none to the game: Escape closes the window, the next one
+  opens, and the game cannot be left.  So when a window the player has
+  just left with Escape comes back, with no other input in between and
+  within a few ticks, leaving it with Escape too is passed on to the game
+  as the Escape it asks for (the question whether to end the game).  A run
+  of different windows (a speech in pages) and a window brought back by
+  the player's own moves (walking into a talking object again) are shown
+  as always. }
 unit ScriptText;
 
 {$mode fpc}
@@ -33,17 +44,17 @@ const
   ClockWrap = 420;
 
 var
-  { Windows left with Escape, one after another with no other key: their
-    fingerprints, how many, the key count and board tick after the last. }
+  { Windows left with Escape, one after another with no other input: their
+    fingerprints, how many, the input count and board tick after the last. }
   Chain: array[0..ChainSize - 1] of Word;
   ChainLength: SmallInt;
-  ChainKeys: Word;
+  ChainInputs: Word;
   ChainTick: SmallInt;
   { An Escape passed on to the game: no window is shown before the game
     has read it, nor after the player has answered it by ending the game
     (the rest of that tick still runs). }
   EscapeForwarded: Boolean;
-  ForwardedKeys: Word;
+  ForwardedInputs: Word;
 
 {$push}{$Q-}{$R-}
 { A fingerprint of a window's title and lines; wraps by design. }
@@ -79,7 +90,7 @@ begin
   ticks := (LongInt(Board.Info.TickCounter) - ChainTick) mod ClockWrap;
   if ticks < 0 then
     Inc(ticks, ClockWrap);
-  if (ChainLength = 0) or (InputKeysRead <> ChainKeys) or (ticks > ChainTicks) then
+  if (ChainLength = 0) or (InputsTaken <> ChainInputs) or (ticks > ChainTicks) then
   begin
     ChainLength := 0;
     Exit;
@@ -97,7 +108,7 @@ begin
   begin
     InputKeyBuffer := Chr(KeyEscape) + InputKeyBuffer;
     EscapeForwarded := True;
-    ForwardedKeys := InputKeysRead;
+    ForwardedInputs := InputsTaken;
     ChainLength := 0;
   end
   else
@@ -110,7 +121,7 @@ begin
     Chain[ChainLength] := print;
     Inc(ChainLength);
   end;
-  ChainKeys := InputKeysRead;
+  ChainInputs := InputsTaken;
   ChainTick := Board.Info.TickCounter;
 end;
 
@@ -138,7 +149,7 @@ begin
     MessageShow(200, TextWindowLine(w^, 1))
   else if w^.LineCount > 1 then
   begin
-    if EscapeForwarded and ((InputKeysRead = ForwardedKeys) or PlayExitRequested) then
+    if EscapeForwarded and ((InputsTaken = ForwardedInputs) or PlayExitRequested) then
       Exit;                     { the player is on the way out }
     EscapeForwarded := False;
     w^.Title := Copy(title, 1, 50);
