@@ -26,8 +26,7 @@ constexpr uint32_t INSNS_PER_TICK = 250000;
 int64_t run_tick(machine_state *m) {
   int64_t ran = 0;
   while (ran < INSNS_PER_TICK) {
-    uint32_t budget = uint32_t(INSNS_PER_TICK - ran);
-    run_pass p = run_loop_pass(m, budget, budget + uint32_t(MACHINE_JOY_SLACK));
+    run_pass p = run_loop_pass(m, INSNS_PER_TICK - ran);
     ran += p.counted;
     if (p.action == RUN_STOPPED) return -1;
     if (p.action != RUN_MORE) break;  // a wait, HLT or a service waiting for a key: idle to the tick

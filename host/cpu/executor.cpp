@@ -68,10 +68,7 @@ void executor_unlock(executor_state *e) {
 
 int executor_slice(executor_state *e) {
   uint32_t slice_start = e->now_ms();
-  // The slice ends at its budget, unless a game-port measurement is running
-  // (which gets a bounded extension, so it cannot hold the machine forever).
-  const uint32_t budget = uint32_t(e->slice_budget);
-  run_pass p = run_loop_pass(e->m, budget, budget + uint32_t(MACHINE_JOY_SLACK));
+  run_pass p = run_loop_pass(e->m, e->slice_budget);
   switch (p.action) {
     case RUN_MORE:
       if (p.ran_out) tune_budget(e, e->now_ms() - slice_start);

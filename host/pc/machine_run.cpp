@@ -30,9 +30,9 @@ bool run_to_tick(machine_state *m, int64_t stop_pos = INT64_MAX) {
   while (!vc->stopped) {
     if (vc->tick_pos >= due()) return true;
     if (vc->tick_pos >= stop_pos) return false;
-    // Up to the tick in one slice (stretched while an axis timer runs).
-    int64_t left = (stop_pos < period ? stop_pos : period) - vc->tick_pos;
-    run_pass p = run_loop_pass(m, uint32_t(left > 0 ? left : 0), uint32_t(period + MACHINE_JOY_SLACK - vc->tick_pos));
+    // Up to the tick (or the stop) in one slice, stretched while an axis
+    // timer runs; past the tick while one still runs, up to the slack after it.
+    run_pass p = run_loop_pass(m, (stop_pos < period ? stop_pos : period) - vc->tick_pos);
     vc->tick_pos += p.counted;
     switch (p.action) {
       case RUN_MORE: break;

@@ -21,11 +21,12 @@ run_pass run_step_outcome(const machine_state *m, int step_result) {
   return {RUN_WAIT, ms, 0, false};
 }
 
-run_pass run_loop_pass(machine_state *m, uint32_t budget, uint32_t hold_budget) {
+run_pass run_loop_pass(machine_state *m, int64_t budget) {
   if (machine_overlay_pass(m)) return {RUN_WAIT, RUN_WAIT_MS, 0, false};
   if (machine_halted_idle(m)) return {RUN_IDLE, 0, 0, false};  // until an interrupt arrives
   const uint32_t start = m->insn_count;
-  int r = cpu_run_slice(m, start + budget, start + hold_budget);
+  const uint32_t end = start + uint32_t(budget);  // counts compare modulo 2^32, so one behind works too
+  int r = cpu_run_slice(m, end, end + uint32_t(MACHINE_JOY_SLACK));
   run_pass p = run_step_outcome(m, r);
   // The steps count; the final check of a slice that ran out does not.
   p.counted = m->insn_count - start - (r == STEP_CONTINUE ? 1 : 0);

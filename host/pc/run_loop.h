@@ -41,11 +41,15 @@ run_pass run_step_outcome(const machine_state *m, int step_result);
 
 // One pass with the caller owning the machine: one call of the overlay's
 // step while it is open (then a wait of RUN_WAIT_MS), nothing while the
-// machine is halted idle (RUN_IDLE), else one slice of the processor of
-// `budget` instructions, stretched to `hold_budget` while a device holds
-// the slice open, and its outcome. A wait starts insn_count again from 0,
+// machine is halted idle (RUN_IDLE), else one slice of the processor and
+// its outcome. `budget` is how many instructions the driver's clock lets
+// the slice run; while a device holds the slice open it runs on, up to
+// MACHINE_JOY_SLACK past that point, so that a game-port measurement is not
+// cut and still cannot keep the machine for ever. A budget of 0 or less
+// says the point is already behind (a held slice ran past it): the slice
+// then runs only while the hold lasts, within the same limit. A wait starts insn_count again from 0,
 // so that the speaker sees a new slice between the notes around it.
-run_pass run_loop_pass(machine_state *m, uint32_t budget, uint32_t hold_budget);
+run_pass run_loop_pass(machine_state *m, int64_t budget);
 
 // True while the machine is halted and no interrupt it could take is
 // queued (with IF clear only vector 2 wakes it): running it would do nothing.

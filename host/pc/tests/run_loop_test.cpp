@@ -78,6 +78,8 @@ const std::string SERVICE = "\xCD\x60\xEB\xFE";      // INT 60h, then JMP $
 const std::string HALT_IF_OFF = "\xFA\xF4\xEB\xFE";  // CLI, HLT
 const std::string HALT = "\xF4\xEB\xFE";             // HLT, interrupts on
 
+constexpr uint32_t BUDGET = 100, HOLD_BUDGET = BUDGET + uint32_t(MACHINE_JOY_SLACK);
+
 // What the machine is doing when the pass begins.
 enum situation { RUNNING, HALTED_NOTHING_QUEUED, HALTED_TIMER_QUEUED_IF_OFF, HALTED_NMI_QUEUED_IF_OFF,
                  HALTED_TIMER_QUEUED_IF_ON };
@@ -94,6 +96,7 @@ struct pass_case {
   uint32_t counted;
   bool ran_out;
   bool processor_ran;
+  int64_t budget = BUDGET;  // what the driver's clock allows
 };
 
 void set_up(loop_machine &lm, const pass_case &c) {
@@ -110,11 +113,14 @@ void set_up(loop_machine &lm, const pass_case &c) {
 }
 
 TEST(RunLoopPass, OverlayHaltingHoldsAndServiceResults) {
-  constexpr uint32_t BUDGET = 100, HOLD_BUDGET = 300;
   const pass_case cases[] = {
       {"slice runs to its budget", SPIN, RUNNING, STEP_CONTINUE, false, 0, RUN_MORE, 0, BUDGET, true, true},
       {"a device holds it open to the later end", SPIN, RUNNING, STEP_CONTINUE, false, 1, RUN_MORE, 0, HOLD_BUDGET,
        true, true},
+      {"a clock already past its point stops at once", SPIN, RUNNING, STEP_CONTINUE, false, 0, RUN_MORE, 0, 0, true,
+       true, -40},
+      {"or runs on while held, to the slack after that point", SPIN, RUNNING, STEP_CONTINUE, false, 1, RUN_MORE, 0,
+       uint32_t(MACHINE_JOY_SLACK) - 40, true, true, -40},
       {"service ends the program", SERVICE, RUNNING, STEP_STOP, false, 0, RUN_STOPPED, 0, 2, false, true},
       {"service waits for input", SERVICE, RUNNING, STEP_YIELD, false, 0, RUN_IDLE, 0, 2, false, true},
       {"service waits", SERVICE, RUNNING, STEP_WAIT, false, 0, RUN_WAIT, RUN_WAIT_MS, 2, false, true},
@@ -144,7 +150,7 @@ TEST(RunLoopPass, OverlayHaltingHoldsAndServiceResults) {
     machine_state *m = lm.t.m;
     set_up(lm, c);
     m->insn_count = 5000;
-    run_pass p = run_loop_pass(m, BUDGET, HOLD_BUDGET);
+    run_pass p = run_loop_pass(m, c.budget);
     EXPECT_EQ(p.action, c.action);
     EXPECT_EQ(p.wait_ms, c.wait_ms);
     EXPECT_EQ(p.counted, c.counted);
