@@ -47,8 +47,9 @@ run_pass run_step_outcome(const machine_state *m, int step_result);
 // MACHINE_JOY_SLACK past that point, so that a game-port measurement is not
 // cut and still cannot keep the machine for ever. A budget of 0 or less
 // says the point is already behind (a held slice ran past it): the slice
-// then runs only while the hold lasts, within the same limit. A wait starts insn_count again from 0,
-// so that the speaker sees a new slice between the notes around it.
+// then runs only while the hold lasts, within the same limit. A wait starts
+// insn_count again from 0, so that the speaker sees a new slice between the
+// notes around it.
 run_pass run_loop_pass(machine_state *m, int64_t budget);
 
 // True while the machine is halted and no interrupt it could take is

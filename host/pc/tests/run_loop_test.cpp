@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "host/cpu/executor.h"
@@ -37,11 +38,11 @@ TEST(RunStepOutcome, EachStepResultInEachHaltedState) {
       {"sleep of 1 ms", STEP_SLEEP_BASE + 1, false, RUN_WAIT, 1, false},
       {"sleep of a second", STEP_SLEEP_BASE + 1000, true, RUN_WAIT, 1000, false},
   };
+  auto m = std::make_unique<machine_state>();
   for (const outcome_case &c : cases) {
     SCOPED_TRACE(c.name);
-    machine_state m{};
-    m.halted = c.halted;
-    run_pass p = run_step_outcome(&m, c.step_result);
+    m->halted = c.halted;
+    run_pass p = run_step_outcome(m.get(), c.step_result);
     EXPECT_EQ(p.action, c.action);
     EXPECT_EQ(p.wait_ms, c.wait_ms);
     EXPECT_EQ(p.ran_out, c.ran_out);
