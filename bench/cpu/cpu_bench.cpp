@@ -14,7 +14,7 @@ namespace {
 
 int g_exit_code = -1;
 
-int bench_service(machine_state *m, uint8_t vector) {
+int bench_service(machine_core *m, uint8_t vector) {
   if (vector == 0x21 && (m->regs[REG_AX] >> 8) == 0x4C) {
     g_exit_code = m->regs[REG_AX] & 0xFF;
     return STEP_STOP;
@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
   image.resize(std::fread(image.data(), 1, image.size(), f));
   std::fclose(f);
 
-  static machine_state machine;
+  static machine_core machine;
   cpu_rig_reset(&machine);
   cpu_rig_load_com(&machine, 0x1000, image.data(), image.size());
   machine.int_service = bench_service;

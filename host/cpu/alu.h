@@ -27,16 +27,16 @@ template <bool Word> CPU_INLINE uint16_t szp_bits(uint32_t r) {
   return f;
 }
 
-CPU_INLINE void set_flags(machine_state *m, uint16_t which, uint16_t bits) {
+CPU_INLINE void set_flags(machine_core *m, uint16_t which, uint16_t bits) {
   m->flags = uint16_t((m->flags & ~which) | bits);
 }
 
-template <bool Word> CPU_INLINE void flags_szp(machine_state *m, uint32_t r) {
+template <bool Word> CPU_INLINE void flags_szp(machine_core *m, uint32_t r) {
   set_flags(m, FLAGS_SZP, szp_bits<Word>(r));
 }
 
 // ADD and ADC (cin = incoming carry, 0 for ADD).
-template <bool Word> CPU_INLINE uint32_t alu_add(machine_state *m, uint32_t dst, uint32_t src, uint32_t cin) {
+template <bool Word> CPU_INLINE uint32_t alu_add(machine_core *m, uint32_t dst, uint32_t src, uint32_t cin) {
   uint32_t r = dst + src + cin;
   uint16_t f = szp_bits<Word>(r);
   if (r > width_mask<Word>) f |= FLAG_CF;
@@ -47,7 +47,7 @@ template <bool Word> CPU_INLINE uint32_t alu_add(machine_state *m, uint32_t dst,
 }
 
 // SUB, SBB and CMP (cin = incoming borrow, 0 for SUB and CMP).
-template <bool Word> CPU_INLINE uint32_t alu_sub(machine_state *m, uint32_t dst, uint32_t src, uint32_t cin) {
+template <bool Word> CPU_INLINE uint32_t alu_sub(machine_core *m, uint32_t dst, uint32_t src, uint32_t cin) {
   uint32_t r = dst - src - cin;
   uint16_t f = szp_bits<Word>(r);
   if (r & (width_mask<Word> + 1)) f |= FLAG_CF;  // the borrow reaches past the width
@@ -57,18 +57,18 @@ template <bool Word> CPU_INLINE uint32_t alu_sub(machine_state *m, uint32_t dst,
   return r & width_mask<Word>;
 }
 
-template <bool Word> CPU_INLINE void alu_cmp(machine_state *m, uint32_t minuend, uint32_t subtrahend) {
+template <bool Word> CPU_INLINE void alu_cmp(machine_core *m, uint32_t minuend, uint32_t subtrahend) {
   alu_sub<Word>(m, minuend, subtrahend, 0);
 }
 
 // AND, OR, XOR, TEST: CF = OF = 0, SZP from the result, AF kept.
-template <bool Word> CPU_INLINE uint32_t alu_logic_flags(machine_state *m, uint32_t r) {
+template <bool Word> CPU_INLINE uint32_t alu_logic_flags(machine_core *m, uint32_t r) {
   set_flags(m, FLAGS_SZP | FLAG_CF | FLAG_OF, szp_bits<Word>(r));
   return r & width_mask<Word>;
 }
 
 // INC and DEC keep CF.
-template <bool Word> CPU_INLINE uint32_t flags_inc(machine_state *m, uint32_t r) {
+template <bool Word> CPU_INLINE uint32_t flags_inc(machine_core *m, uint32_t r) {
   r &= width_mask<Word>;
   uint16_t f = szp_bits<Word>(r);
   if ((r & 0xF) == 0) f |= FLAG_AF;
@@ -76,7 +76,7 @@ template <bool Word> CPU_INLINE uint32_t flags_inc(machine_state *m, uint32_t r)
   set_flags(m, FLAGS_SZP | FLAG_AF | FLAG_OF, f);
   return r;
 }
-template <bool Word> CPU_INLINE uint32_t flags_dec(machine_state *m, uint32_t r) {
+template <bool Word> CPU_INLINE uint32_t flags_dec(machine_core *m, uint32_t r) {
   r &= width_mask<Word>;
   uint16_t f = szp_bits<Word>(r);
   if ((r & 0xF) == 0xF) f |= FLAG_AF;
@@ -85,7 +85,7 @@ template <bool Word> CPU_INLINE uint32_t flags_dec(machine_state *m, uint32_t r)
   return r;
 }
 
-template <bool Word> CPU_INLINE uint32_t alu_neg(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE uint32_t alu_neg(machine_core *m, uint32_t v) {
   uint32_t r = (0u - v) & width_mask<Word>;
   uint16_t f = szp_bits<Word>(r);
   if (v != 0) f |= FLAG_CF;
@@ -99,7 +99,7 @@ template <bool Word> CPU_INLINE uint32_t alu_neg(machine_state *m, uint32_t v) {
 enum alu_op : int { ALU_ADD, ALU_OR, ALU_ADC, ALU_SBB, ALU_AND, ALU_SUB, ALU_XOR, ALU_CMP };
 
 // Applies one group operation; CMP's result is never stored by the callers.
-template <int Op, bool Word> CPU_INLINE uint32_t alu_apply(machine_state *m, uint32_t dst, uint32_t src) {
+template <int Op, bool Word> CPU_INLINE uint32_t alu_apply(machine_core *m, uint32_t dst, uint32_t src) {
   uint32_t carry = m->flags & FLAG_CF;
   switch (Op) {
     case ALU_ADD: return alu_add<Word>(m, dst, src, 0);
@@ -114,7 +114,7 @@ template <int Op, bool Word> CPU_INLINE uint32_t alu_apply(machine_state *m, uin
 }
 
 // The same with the operation known only at run time (group 1, 80-83).
-template <bool Word> CPU_INLINE uint32_t alu_apply_dynamic(machine_state *m, int op, uint32_t dst, uint32_t src) {
+template <bool Word> CPU_INLINE uint32_t alu_apply_dynamic(machine_core *m, int op, uint32_t dst, uint32_t src) {
   switch (op) {
     case ALU_ADD: return alu_apply<ALU_ADD, Word>(m, dst, src);
     case ALU_OR: return alu_apply<ALU_OR, Word>(m, dst, src);

@@ -4,13 +4,13 @@
 
 namespace {
 
-uint8_t al_of(const machine_state *m) { return uint8_t(m->regs[REG_AX]); }
+uint8_t al_of(const machine_core *m) { return uint8_t(m->regs[REG_AX]); }
 
-void set_al(machine_state *m, uint8_t v) { set_reg8(m, REG_AX, v); }
+void set_al(machine_core *m, uint8_t v) { set_reg8(m, REG_AX, v); }
 
 // DAA and DAS share their shape: adjust the low digit by 6, then the high
 // digit by 0x60; `sub` selects subtraction.
-void decimal_adjust(machine_state *m, bool sub) {
+void decimal_adjust(machine_core *m, bool sub) {
   uint8_t old_al = al_of(m), al = old_al;
   bool old_cf = m->flags & FLAG_CF, old_af = m->flags & FLAG_AF;
   uint16_t f = 0;
@@ -28,7 +28,7 @@ void decimal_adjust(machine_state *m, bool sub) {
 }
 
 // AAA and AAS: CF = AF = whether the low digit needed adjusting.
-void ascii_adjust(machine_state *m, bool sub) {
+void ascii_adjust(machine_core *m, bool sub) {
   uint16_t &ax = m->regs[REG_AX];
   bool adjust = (ax & 0xF) > 9 || (m->flags & FLAG_AF);
   if (adjust) {
@@ -45,12 +45,12 @@ void ascii_adjust(machine_state *m, bool sub) {
 
 }  // namespace
 
-void alu_daa(machine_state *m) { decimal_adjust(m, false); }
-void alu_das(machine_state *m) { decimal_adjust(m, true); }
-void alu_aaa(machine_state *m) { ascii_adjust(m, false); }
-void alu_aas(machine_state *m) { ascii_adjust(m, true); }
+void alu_daa(machine_core *m) { decimal_adjust(m, false); }
+void alu_das(machine_core *m) { decimal_adjust(m, true); }
+void alu_aaa(machine_core *m) { ascii_adjust(m, false); }
+void alu_aas(machine_core *m) { ascii_adjust(m, true); }
 
-bool alu_aam(machine_state *m, uint8_t base) {
+bool alu_aam(machine_core *m, uint8_t base) {
   if (base == 0) return false;
   uint8_t al = al_of(m);
   m->regs[REG_AX] = uint16_t(((al / base) << 8) | (al % base));
@@ -58,7 +58,7 @@ bool alu_aam(machine_state *m, uint8_t base) {
   return true;
 }
 
-void alu_aad(machine_state *m, uint8_t base) {
+void alu_aad(machine_core *m, uint8_t base) {
   uint16_t ax = m->regs[REG_AX];
   uint8_t al = uint8_t((ax & 0xFF) + (ax >> 8) * base);
   m->regs[REG_AX] = al;

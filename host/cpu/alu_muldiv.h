@@ -7,11 +7,11 @@
 
 #include "host/cpu/alu.h"
 
-CPU_INLINE void set_cf_of(machine_state *m, bool v) {
+CPU_INLINE void set_cf_of(machine_core *m, bool v) {
   set_flags(m, FLAG_CF | FLAG_OF, v ? FLAG_CF | FLAG_OF : 0);
 }
 
-template <bool Word> CPU_INLINE void alu_mul(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE void alu_mul(machine_core *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     uint32_t p = uint32_t(r[REG_AX]) * v;
@@ -24,7 +24,7 @@ template <bool Word> CPU_INLINE void alu_mul(machine_state *m, uint32_t v) {
   }
 }
 
-template <bool Word> CPU_INLINE void alu_imul(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE void alu_imul(machine_core *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     int32_t p = int32_t(int16_t(r[REG_AX])) * int16_t(v);
@@ -39,7 +39,7 @@ template <bool Word> CPU_INLINE void alu_imul(machine_state *m, uint32_t v) {
 }
 
 // Returns false on a divide error, leaving the registers unchanged.
-template <bool Word> CPU_INLINE bool alu_div(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE bool alu_div(machine_core *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (v == 0) return false;
   if (Word) {
@@ -57,7 +57,7 @@ template <bool Word> CPU_INLINE bool alu_div(machine_state *m, uint32_t v) {
 }
 
 // Signed: quotient truncated towards zero, remainder with the dividend's sign.
-template <bool Word> CPU_INLINE bool alu_idiv(machine_state *m, uint32_t v) {
+template <bool Word> CPU_INLINE bool alu_idiv(machine_core *m, uint32_t v) {
   uint16_t *r = m->regs;
   if (Word) {
     int64_t d = int16_t(v);
@@ -78,10 +78,10 @@ template <bool Word> CPU_INLINE bool alu_idiv(machine_state *m, uint32_t v) {
 }
 
 // Decimal adjustments of AL (AAA and AAS also adjust AH).
-void alu_daa(machine_state *m);
-void alu_das(machine_state *m);
-void alu_aaa(machine_state *m);
-void alu_aas(machine_state *m);
+void alu_daa(machine_core *m);
+void alu_das(machine_core *m);
+void alu_aaa(machine_core *m);
+void alu_aas(machine_core *m);
 // Return false for a base of 0 (AAM), which the caller treats as a divide error.
-bool alu_aam(machine_state *m, uint8_t base);
-void alu_aad(machine_state *m, uint8_t base);
+bool alu_aam(machine_core *m, uint8_t base);
+void alu_aad(machine_core *m, uint8_t base);

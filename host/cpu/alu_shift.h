@@ -11,7 +11,7 @@ enum shift_op : int { SH_ROL, SH_ROR, SH_RCL, SH_RCR, SH_SHL, SH_SHR, SH_SHL6, S
 
 CPU_INLINE uint16_t flag_if(bool c, uint16_t bit) { return c ? bit : 0; }
 
-template <bool Word> CPU_INLINE uint32_t alu_shl(machine_state *m, uint32_t v, unsigned count) {
+template <bool Word> CPU_INLINE uint32_t alu_shl(machine_core *m, uint32_t v, unsigned count) {
   uint64_t wide = uint64_t(v) << count;
   uint32_t r = uint32_t(wide) & width_mask<Word>;
   bool cf = (wide >> width_bits<Word>) & 1;
@@ -26,7 +26,7 @@ template <bool Word> CPU_INLINE uint32_t alu_shl(machine_state *m, uint32_t v, u
 }
 
 // SHR (arithmetic = false) and SAR (arithmetic = true).
-template <bool Word> CPU_INLINE uint32_t alu_shr(machine_state *m, uint32_t v, unsigned count, bool arithmetic) {
+template <bool Word> CPU_INLINE uint32_t alu_shr(machine_core *m, uint32_t v, unsigned count, bool arithmetic) {
   bool sign = v & sign_bit<Word>;
   // Sign-extend for SAR so that bits beyond the width read as the sign.
   int32_t sv = arithmetic && sign ? int32_t(v | ~width_mask<Word>) : int32_t(v);
@@ -42,7 +42,7 @@ template <bool Word> CPU_INLINE uint32_t alu_shr(machine_state *m, uint32_t v, u
   return r;
 }
 
-template <bool Word> CPU_INLINE uint32_t alu_rotate(machine_state *m, int kind, uint32_t v, unsigned count) {
+template <bool Word> CPU_INLINE uint32_t alu_rotate(machine_core *m, int kind, uint32_t v, unsigned count) {
   constexpr unsigned bits = width_bits<Word>;
   constexpr uint32_t mask = width_mask<Word>, sign = sign_bit<Word>;
   uint32_t r;
@@ -79,7 +79,7 @@ template <bool Word> CPU_INLINE uint32_t alu_rotate(machine_state *m, int kind, 
 }
 
 // Dispatches one group-2 operation; count is already masked to five bits.
-template <bool Word> CPU_INLINE uint32_t alu_group2(machine_state *m, int op, uint32_t v, unsigned count) {
+template <bool Word> CPU_INLINE uint32_t alu_group2(machine_core *m, int op, uint32_t v, unsigned count) {
   if (count == 0) return v;
   switch (op) {
     case SH_SHL: case SH_SHL6: return alu_shl<Word>(m, v, count);

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-void cpu_raise(machine_state *m, uint8_t vector) {
+void cpu_raise(machine_core *m, uint8_t vector) {
   cpu_end_fast_run(m);
   if (m->irq_count < 0 || m->irq_count >= int32_t(sizeof m->irq_queue)) return;
   m->irq_queue[m->irq_count++] = vector;
 }
 
-void cpu_enter_interrupt(machine_state *m, uint8_t vector) {
+void cpu_enter_interrupt(machine_core *m, uint8_t vector) {
   cpu_push(m, m->flags);
   cpu_push(m, m->sregs[SREG_CS]);
   cpu_push(m, m->ip);
@@ -18,7 +18,7 @@ void cpu_enter_interrupt(machine_state *m, uint8_t vector) {
   m->sregs[SREG_CS] = mem_read16(m, uint32_t(vector) * 4 + 2);
 }
 
-void cpu_take_pending_interrupt(machine_state *m) {
+void cpu_take_pending_interrupt(machine_core *m) {
   if (m->irq_count <= 0) return;
   uint8_t vector = m->irq_queue[0];
   if (vector != 2 && !(m->flags & FLAG_IF)) return;
@@ -29,7 +29,7 @@ void cpu_take_pending_interrupt(machine_state *m) {
   cpu_enter_interrupt(m, vector);
 }
 
-void cpu_install_firmware_stubs(machine_state *m) {
+void cpu_install_firmware_stubs(machine_core *m) {
   for (uint32_t v = 0; v < 256; v++) {
     mem_write16(m, v * 4, uint16_t(FIRMWARE_STUB_BASE + v));
     mem_write16(m, v * 4 + 2, FIRMWARE_SEGMENT);
@@ -37,7 +37,7 @@ void cpu_install_firmware_stubs(machine_state *m) {
   std::memset(m->mem + FIRMWARE_STUB_LINEAR, 0xCF, 256);
 }
 
-int cpu_run_firmware_stub(machine_state *m) {
+int cpu_run_firmware_stub(machine_core *m) {
   uint8_t vector = uint8_t(m->ip);
   m->flags |= FLAG_IF;
   int r = m->int_service ? m->int_service(m, vector) : STEP_CONTINUE;

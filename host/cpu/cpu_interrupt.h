@@ -6,7 +6,7 @@
 
 // Takes the oldest pending interrupt when it may be taken now (vector 2
 // always, any other only with IF set); at most one per call.
-void cpu_take_pending_interrupt(machine_state *m);
+void cpu_take_pending_interrupt(machine_core *m);
 
 // Vector n's firmware stub is the byte at F000:(1100h + n); executing it
 // runs the host's service for n. The stubs hold IRET, so a program that
@@ -20,11 +20,11 @@ inline bool cpu_is_firmware_stub(uint16_t cs, uint16_t ip) {
 }
 
 // True when CS:IP stands on the firmware stub of a vector.
-inline bool cpu_on_firmware_stub(const machine_state *m) { return cpu_is_firmware_stub(m->sregs[SREG_CS], m->ip); }
+inline bool cpu_on_firmware_stub(const machine_core *m) { return cpu_is_firmware_stub(m->sregs[SREG_CS], m->ip); }
 
 // Points all 256 vectors at their stubs and fills the stubs with IRET.
-void cpu_install_firmware_stubs(machine_state *m);
+void cpu_install_firmware_stubs(machine_core *m);
 
 // Runs the host service of the stub at CS:IP and returns from the interrupt
 // unless the service asks to be called again (STEP_YIELD).
-int cpu_run_firmware_stub(machine_state *m);
+int cpu_run_firmware_stub(machine_core *m);

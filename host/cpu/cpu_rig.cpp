@@ -4,7 +4,7 @@
 
 #include "host/cpu/cpu_interrupt.h"
 
-void cpu_rig_reset(machine_state *m) {
+void cpu_rig_reset(machine_core *m) {
   std::memset(m->mem, 0, sizeof m->mem);
   cpu_install_firmware_stubs(m);
   std::memset(m->regs, 0, sizeof m->regs);
@@ -19,7 +19,7 @@ void cpu_rig_reset(machine_state *m) {
   m->insn_count = 0;
 }
 
-void cpu_rig_load_com(machine_state *m, uint16_t seg, const uint8_t *image, size_t size) {
+void cpu_rig_load_com(machine_core *m, uint16_t seg, const uint8_t *image, size_t size) {
   if (size > 0xFF00) size = 0xFF00;
   for (size_t i = 0; i < size; ++i) mem_write8_at(m, seg, uint16_t(0x100 + i), image[i]);
   for (uint16_t &s : m->sregs) s = seg;

@@ -9,8 +9,8 @@
 
 #include "host/cpu/machine.h"
 
-void cpu_rig_reset(machine_state *m);
+void cpu_rig_reset(machine_core *m);
 
 // Copies a .COM image to seg:0100 and points every segment register at seg,
 // IP at 0x100 and SP at 0xFFFE, as DOS starts a .COM program.
-void cpu_rig_load_com(machine_state *m, uint16_t seg, const uint8_t *image, size_t size);
+void cpu_rig_load_com(machine_core *m, uint16_t seg, const uint8_t *image, size_t size);

@@ -72,7 +72,7 @@ constexpr int MAX_CHAIN = 16;
 
 void cpu_diag(const char *text) { std::fprintf(stderr, "%s\n", text); }
 
-int invalid_opcode(machine_state *m) {
+int invalid_opcode(machine_core *m) {
   cpu_diag("Invalid opcode!");
   cpu_raise(m, 6);
   return STEP_CONTINUE;
@@ -83,21 +83,21 @@ template <class Cursor> CPU_INLINE int8_t fetch_rel8(Cursor &c) { return int8_t(
 template <class Cursor> CPU_INLINE void jump_rel(Cursor &c, int rel) { c.ip = uint16_t(c.ip + rel); }
 
 // A far transfer has loaded CS (and set IP).
-template <class Cursor> CPU_INLINE void far_jump(machine_state *m, Cursor &c, uint16_t seg, uint16_t off) {
+template <class Cursor> CPU_INLINE void far_jump(machine_core *m, Cursor &c, uint16_t seg, uint16_t off) {
   m->sregs[SREG_CS] = seg;
   c.ip = off;
   c.rebase();
 }
 
 // INT n and INTO: the entry reads and sets CS:IP in the record.
-template <class Cursor> CPU_INLINE void software_interrupt(machine_state *m, Cursor &c, uint8_t vector) {
+template <class Cursor> CPU_INLINE void software_interrupt(machine_core *m, Cursor &c, uint8_t vector) {
   c.store();
   cpu_enter_interrupt(m, vector);
   c.load();
 }
 
 // Condition n of Jcc (70-7F): pairs of a test and its negation.
-CPU_INLINE bool condition(const machine_state *m, int n) {
+CPU_INLINE bool condition(const machine_core *m, int n) {
   uint16_t f = m->flags;
   bool sf_ne_of = ((f & FLAG_SF) != 0) != ((f & FLAG_OF) != 0);
   bool c;
@@ -115,7 +115,7 @@ CPU_INLINE bool condition(const machine_state *m, int n) {
 }
 
 // The ModR/M forms 0-3 of an arithmetic group: r/m,reg or reg,r/m.
-template <int Op, bool Word, bool ToReg, class Cursor> CPU_INLINE void alu_modrm(machine_state *m, Cursor &c) {
+template <int Op, bool Word, bool ToReg, class Cursor> CPU_INLINE void alu_modrm(machine_core *m, Cursor &c) {
   with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
     if (ToReg) {
       uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, reg), rm.read());
@@ -128,20 +128,20 @@ template <int Op, bool Word, bool ToReg, class Cursor> CPU_INLINE void alu_modrm
 }
 
 // The accumulator forms 4 and 5: AL,imm8 or AX,imm16.
-template <int Op, bool Word, class Cursor> CPU_INLINE void alu_accumulator(machine_state *m, Cursor &c) {
+template <int Op, bool Word, class Cursor> CPU_INLINE void alu_accumulator(machine_core *m, Cursor &c) {
   uint16_t imm = Word ? c.fetch16() : c.fetch8();
   uint32_t r = alu_apply<Op, Word>(m, reg_read<Word>(m, REG_AX), imm);
   if (Op != ALU_CMP) reg_write<Word>(m, REG_AX, r);
 }
 
-template <bool Word, class Cursor> CPU_INLINE void test_modrm(machine_state *m, Cursor &c) {
+template <bool Word, class Cursor> CPU_INLINE void test_modrm(machine_core *m, Cursor &c) {
   with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
     alu_logic_flags<Word>(m, rm.read() & reg_read<Word>(m, reg));
   });
 }
 
 // Both operands are read before either is written.
-template <bool Word, class Cursor> CPU_INLINE void xchg_modrm(machine_state *m, Cursor &c) {
+template <bool Word, class Cursor> CPU_INLINE void xchg_modrm(machine_core *m, Cursor &c) {
   with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
     uint16_t a = reg_read<Word>(m, reg), b = rm.read();
     reg_write<Word>(m, reg, b);
@@ -149,7 +149,7 @@ template <bool Word, class Cursor> CPU_INLINE void xchg_modrm(machine_state *m, 
   });
 }
 
-template <bool Word, bool ToReg, class Cursor> CPU_INLINE void mov_modrm(machine_state *m, Cursor &c) {
+template <bool Word, bool ToReg, class Cursor> CPU_INLINE void mov_modrm(machine_core *m, Cursor &c) {
   with_modrm<Word>(m, c, [&](auto rm, uint8_t reg) CPU_INLINE_LAMBDA {
     if (ToReg) reg_write<Word>(m, reg, rm.read());
     else rm.write(reg_read<Word>(m, reg));
@@ -159,17 +159,17 @@ template <bool Word, bool ToReg, class Cursor> CPU_INLINE void mov_modrm(machine
 // The groups get their r/m operand and the operation in the reg field.
 
 // Group 1 (80-83): with an immediate.
-template <bool Word, class Rm> CPU_INLINE void group1(machine_state *m, Rm rm, uint8_t op, uint16_t imm) {
+template <bool Word, class Rm> CPU_INLINE void group1(machine_core *m, Rm rm, uint8_t op, uint16_t imm) {
   uint32_t r = alu_apply_dynamic<Word>(m, op, rm.read(), imm);
   if (op != ALU_CMP) rm.write(r);
 }
 
-template <bool Word, class Rm> CPU_INLINE void group2(machine_state *m, Rm rm, uint8_t op, unsigned count) {
+template <bool Word, class Rm> CPU_INLINE void group2(machine_core *m, Rm rm, uint8_t op, unsigned count) {
   count &= 0x1F;
   if (count) rm.write(alu_group2<Word>(m, op, rm.read(), count));
 }
 
-template <bool Word, class Cursor, class Rm> CPU_INLINE void group3(machine_state *m, Cursor &c, Rm rm, uint8_t op) {
+template <bool Word, class Cursor, class Rm> CPU_INLINE void group3(machine_core *m, Cursor &c, Rm rm, uint8_t op) {
   uint32_t v = rm.read();
   switch (op) {
     case 0: {
@@ -187,12 +187,12 @@ template <bool Word, class Cursor, class Rm> CPU_INLINE void group3(machine_stat
   }
 }
 
-template <bool Word, class Rm> CPU_INLINE void inc_dec(machine_state *m, Rm rm, bool dec) {
+template <bool Word, class Rm> CPU_INLINE void inc_dec(machine_core *m, Rm rm, bool dec) {
   uint32_t v = rm.read();
   rm.write(dec ? flags_dec<Word>(m, v - 1) : flags_inc<Word>(m, v + 1));
 }
 
-template <class Rm> CPU_INLINE void group4(machine_state *m, Rm rm, uint8_t op) {
+template <class Rm> CPU_INLINE void group4(machine_core *m, Rm rm, uint8_t op) {
   if (op > 1) cpu_diag("invalid grp4 opcode");
   else inc_dec<false>(m, rm, op == 1);
 }
@@ -200,12 +200,12 @@ template <class Rm> CPU_INLINE void group4(machine_state *m, Rm rm, uint8_t op) 
 // Where a far pointer operand is read: its memory address, or for the
 // invalid register forms offset 0 of DS (or the override's segment), a
 // harmless place.
-CPU_INLINE uint32_t far_pointer_linear(const machine_state *, memory_operand<true> rm) { return rm.lin; }
-CPU_INLINE uint32_t far_pointer_linear(const machine_state *m, register_operand<true>) {
+CPU_INLINE uint32_t far_pointer_linear(const machine_core *, memory_operand<true> rm) { return rm.lin; }
+CPU_INLINE uint32_t far_pointer_linear(const machine_core *m, register_operand<true>) {
   return mem_linear(string_source_segment(m), 0);
 }
 
-template <class Cursor, class Rm> CPU_INLINE void group5(machine_state *m, Cursor &c, Rm rm, uint8_t op) {
+template <class Cursor, class Rm> CPU_INLINE void group5(machine_core *m, Cursor &c, Rm rm, uint8_t op) {
   uint16_t &ip = c.ip;
   switch (op) {
     case 0: inc_dec<true>(m, rm, false); break;
@@ -233,7 +233,7 @@ template <class Cursor, class Rm> CPU_INLINE void group5(machine_state *m, Curso
 }
 
 // LES and LDS.
-template <class Rm> CPU_INLINE void load_far_pointer(machine_state *m, Rm rm, uint8_t reg, int sreg) {
+template <class Rm> CPU_INLINE void load_far_pointer(machine_core *m, Rm rm, uint8_t reg, int sreg) {
   uint32_t at = far_pointer_linear(m, rm);
   uint16_t off = mem_read16(m, at), seg = mem_read16(m, at + 2);
   m->regs[reg] = off;
@@ -243,25 +243,25 @@ template <class Rm> CPU_INLINE void load_far_pointer(machine_state *m, Rm rm, ui
 // The segment register a reg field names (8C, 8E): 0-3 ES, CS, SS, DS, 6
 // and 7 ES and CS again; 4 and 5 name none (reads give 0).
 CPU_INLINE unsigned sreg_of(uint8_t reg) { return reg % 6u; }
-CPU_INLINE uint16_t sreg_read(const machine_state *m, uint8_t reg) {
+CPU_INLINE uint16_t sreg_read(const machine_core *m, uint8_t reg) {
   return sreg_of(reg) < 4 ? m->sregs[sreg_of(reg)] : 0;
 }
 
-template <class Cursor> CPU_INLINE uint32_t moffs_linear(machine_state *m, Cursor &c) {
+template <class Cursor> CPU_INLINE uint32_t moffs_linear(machine_core *m, Cursor &c) {
   uint16_t off = c.fetch16();
   return mem_linear(string_source_segment(m), off);
 }
 
-uint16_t port_read(machine_state *m, uint16_t port) {
+uint16_t port_read(machine_core *m, uint16_t port) {
   return m->port_in ? m->port_in(m, port) : 0xFFFF;
 }
 
-void port_write(machine_state *m, uint16_t port, uint16_t v) {
+void port_write(machine_core *m, uint16_t port, uint16_t v) {
   if (m->port_out) m->port_out(m, port, v);
 }
 
 // IN and OUT (E4-E7, EC-EF): immediate or DX port, byte or word.
-template <class Cursor> CPU_INLINE void port_io(machine_state *m, Cursor &c, uint8_t op) {
+template <class Cursor> CPU_INLINE void port_io(machine_core *m, Cursor &c, uint8_t op) {
   uint16_t port = (op & 8) ? m->regs[REG_DX] : c.fetch8();
   bool word = op & 1;
   if (!(op & 2)) {
@@ -275,14 +275,14 @@ template <class Cursor> CPU_INLINE void port_io(machine_state *m, Cursor &c, uin
 
 CPU_INLINE bool is_segment_override(uint8_t op) { return (op & 0xE7) == 0x26; }
 
-int run_step(machine_state *m, unsigned mode);
+int run_step(machine_core *m, unsigned mode);
 
 // A repeat prefix (F2 or F3) at IP - 1. The repeated unit is what follows:
 // further repeat prefixes (the last one decides; inside the unit they do
 // nothing), segment overrides (the last one applies) and the instruction.
 // The unit is resolved once; each repetition then runs the instruction
 // with the unit's override in force.
-int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
+int repeat(machine_core *m, unsigned mode, uint8_t prefix) {
   if (mode & MODE_IN_REP) return CHAIN_NEXT;
   const uint16_t cs = m->sregs[SREG_CS];
   const uint8_t outer_override = m->seg_override;
@@ -360,7 +360,7 @@ int repeat(machine_state *m, unsigned mode, uint8_t prefix) {
 // returns. A full step (machine_cursor) first takes a pending interrupt or
 // runs the firmware service it stands on; the fast run has neither to look
 // for.
-template <class Cursor> [[gnu::noinline]] int execute(machine_state *m, unsigned mode) {
+template <class Cursor> [[gnu::noinline]] int execute(machine_core *m, unsigned mode) {
   DISPATCH_TABLE;
   if (!Cursor::fast) {
     if (!(mode & MODE_NO_IRQ) && m->irq_count > 0) cpu_take_pending_interrupt(m);
@@ -663,7 +663,7 @@ dispatch:
 // After a prefix or MOV SS: the next instructions of the same step, without
 // interrupts in between, until one completes. CS:IP is taken from the
 // record and stored back.
-template <class Cursor> [[gnu::noinline]] int run_chain(machine_state *m, unsigned mode, int r) {
+template <class Cursor> [[gnu::noinline]] int run_chain(machine_core *m, unsigned mode, int r) {
   bool own_override = r == CHAIN_OVERRIDE;
   r = STEP_CONTINUE;
   for (int chained = 1; chained <= MAX_CHAIN; ++chained) {
@@ -677,20 +677,20 @@ template <class Cursor> [[gnu::noinline]] int run_chain(machine_state *m, unsign
 }
 
 // One full step with IP in the record.
-[[gnu::noinline]] int run_step(machine_state *m, unsigned mode) {
+[[gnu::noinline]] int run_step(machine_core *m, unsigned mode) {
   int r = execute<machine_cursor>(m, mode);
   if (r < 0 && !(mode & MODE_CHAINED)) r = run_chain<machine_cursor>(m, mode, r);
   return r;
 }
 
-CPU_INLINE bool slice_is_over(const machine_state *m, uint32_t before, uint32_t end, uint32_t hold_end) {
+CPU_INLINE bool slice_is_over(const machine_core *m, uint32_t before, uint32_t end, uint32_t hold_end) {
   return int32_t(before - end) >= 0 && (m->slice_holds == 0 || int32_t(before - hold_end) >= 0);
 }
 
 // Where a fast run from `count` on ends: at once while an interrupt can be
 // taken or CS is at or above F000, else at the slice's end, or earlier
 // where the count would wrap (fast_end compares without modulo).
-uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint32_t hold_end) {
+uint32_t fast_run_end(const machine_core *m, uint32_t count, uint32_t end, uint32_t hold_end) {
   if (m->irq_count > 0 && (m->irq_queue[0] == 2 || (m->flags & FLAG_IF))) return 0;
   if (m->sregs[SREG_CS] >= FAST_CS_LIMIT) return 0;
   int32_t n = int32_t(end - count);
@@ -705,7 +705,7 @@ uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint
 // again. Nothing else changes insn_count during a slice (the services only
 // read it), so the count lives in a register (the fast cursor's) and is
 // stored for whatever may read it.
-[[gnu::noinline]] int run_slice(machine_state *m, uint32_t end, uint32_t hold_end) {
+[[gnu::noinline]] int run_slice(machine_core *m, uint32_t end, uint32_t hold_end) {
   for (;;) {
     uint32_t before = m->insn_count++;
     if (slice_is_over(m, before, end, hold_end)) return STEP_CONTINUE;
@@ -727,6 +727,6 @@ uint32_t fast_run_end(const machine_state *m, uint32_t count, uint32_t end, uint
 
 }  // namespace
 
-int cpu_step(machine_state *m, int no_interrupts) { return run_step(m, no_interrupts ? int(MODE_NO_IRQ) : 0); }
+int cpu_step(machine_core *m, int no_interrupts) { return run_step(m, no_interrupts ? int(MODE_NO_IRQ) : 0); }
 
-int cpu_run_slice(machine_state *m, uint32_t end, uint32_t hold_end) { return run_slice(m, end, hold_end); }
+int cpu_run_slice(machine_core *m, uint32_t end, uint32_t hold_end) { return run_slice(m, end, hold_end); }

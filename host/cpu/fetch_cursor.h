@@ -27,10 +27,10 @@ constexpr uint16_t FAST_CS_LIMIT = 0xF000;
 struct machine_cursor {
   static constexpr bool fast = false;
   static constexpr bool runs = false;  // one instruction per call
-  machine_state *m;
+  machine_core *m;
   uint16_t &ip;
 
-  explicit machine_cursor(machine_state *machine) : m(machine), ip(machine->ip) {}
+  explicit machine_cursor(machine_core *machine) : m(machine), ip(machine->ip) {}
 
   CPU_INLINE uint8_t fetch8() {
     uint8_t v = mem_read8_at(m, m->sregs[SREG_CS], ip);
@@ -60,12 +60,12 @@ struct machine_cursor {
 struct host_cursor {
   static constexpr bool fast = true;
   static constexpr bool runs = true;  // instructions while the fast run may go on
-  machine_state *m;
+  machine_core *m;
   const uint8_t *code;  // the code segment's first byte
   uint16_t ip;
   uint32_t count;  // insn_count
 
-  explicit host_cursor(machine_state *machine) : m(machine) { load(); }
+  explicit host_cursor(machine_core *machine) : m(machine) { load(); }
 
   // Counts the next step, unless the fast run has taken all it may.
   CPU_INLINE bool next_step() {

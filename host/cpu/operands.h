@@ -17,11 +17,11 @@
 
 CPU_INLINE uint8_t modrm_reg(uint8_t modrm) { return (modrm >> 3) & 7; }
 
-template <bool Word> CPU_INLINE uint16_t reg_read(const machine_state *m, uint8_t r) {
+template <bool Word> CPU_INLINE uint16_t reg_read(const machine_core *m, uint8_t r) {
   return Word ? m->regs[r & 7] : reg8(m, r & 7);
 }
 
-template <bool Word> CPU_INLINE void reg_write(machine_state *m, uint8_t r, uint32_t v) {
+template <bool Word> CPU_INLINE void reg_write(machine_core *m, uint8_t r, uint32_t v) {
   if (Word) m->regs[r & 7] = uint16_t(v);
   else set_reg8(m, r & 7, uint8_t(v));
 }
@@ -33,7 +33,7 @@ struct memory_address {
   uint16_t offset;
   unsigned segment;
 };
-template <class Cursor> CPU_INLINE memory_address modrm_address(const machine_state *m, Cursor &c, uint8_t modrm) {
+template <class Cursor> CPU_INLINE memory_address modrm_address(const machine_core *m, Cursor &c, uint8_t modrm) {
   const uint16_t *r = m->regs;
   uint16_t off;
   unsigned seg = SREG_DS;
@@ -60,7 +60,7 @@ template <class Cursor> CPU_INLINE memory_address modrm_address(const machine_st
 }
 
 // Its linear address, in the override's segment when there is one.
-template <class Cursor> CPU_INLINE uint32_t modrm_linear(const machine_state *m, Cursor &c, uint8_t modrm) {
+template <class Cursor> CPU_INLINE uint32_t modrm_linear(const machine_core *m, Cursor &c, uint8_t modrm) {
   memory_address a = modrm_address(m, c, modrm);
   unsigned seg = m->seg_override ? m->seg_override - 1u : a.segment;
   return mem_linear(m->sregs[seg & 3], a.offset);
@@ -68,14 +68,14 @@ template <class Cursor> CPU_INLINE uint32_t modrm_linear(const machine_state *m,
 
 // The r/m operand: a register, or a byte or word of memory.
 template <bool Word> struct register_operand {
-  machine_state *m;
+  machine_core *m;
   uint8_t reg;
 
   CPU_INLINE uint16_t read() const { return reg_read<Word>(m, reg); }
   CPU_INLINE void write(uint32_t v) const { reg_write<Word>(m, reg, v); }
 };
 template <bool Word> struct memory_operand {
-  machine_state *m;
+  machine_core *m;
   uint32_t lin;
 
   CPU_INLINE uint16_t read() const { return Word ? mem_read16(m, lin) : mem_read8(m, lin); }
@@ -89,7 +89,7 @@ template <bool Word> struct memory_operand {
 // with the r/m operand and the reg field. The body is compiled once for
 // each kind of r/m operand, so that neither tests the kind again.
 template <bool Word, class Cursor, class Body>
-CPU_INLINE decltype(auto) with_modrm(machine_state *m, Cursor &c, Body body) {
+CPU_INLINE decltype(auto) with_modrm(machine_core *m, Cursor &c, Body body) {
   uint8_t modrm = c.fetch8();
   if (modrm >= 0xC0) return body(register_operand<Word>{m, uint8_t(modrm & 7)}, modrm_reg(modrm));
   return body(memory_operand<Word>{m, modrm_linear(m, c, modrm)}, modrm_reg(modrm));

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/cpu/machine.h"
 #include "host/pc/dos_path.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/text_screen.h"
 
 namespace {

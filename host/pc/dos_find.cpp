@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/cpu/machine.h"
 #include "host/pc/dos_alias.h"
 #include "host/pc/dos_path.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

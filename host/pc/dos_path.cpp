@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "host/cpu/machine.h"
 #include "host/pc/dos_alias.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

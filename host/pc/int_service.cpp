@@ -1,8 +1,8 @@
 // The firmware behind the interrupt stubs: one service per vector.
 #include <cstdio>
 
-#include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/services.h"
 
 namespace {
@@ -17,7 +17,8 @@ int bios_timer_tick(machine_state *m) {
 
 }  // namespace
 
-int int_service(machine_state *m, uint8_t vector) {
+int int_service(machine_core *core, uint8_t vector) {
+  machine_state *m = machine_of(core);
   switch (vector) {
     case 0x08: return bios_timer_tick(m);
     case 0x10: return bios_video_service(m);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "host/cpu/machine.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
 #include "host/pc/dos_files.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

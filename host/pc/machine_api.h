@@ -39,18 +39,20 @@
 //
 // This header is the door: code outside host/pc includes it and no other
 // header of host/pc, and reaches the machine record's device part only
-// through these functions. What it includes comes with it: the machine
-// record and memory access of host/cpu (the processor's registers, the text
-// page; other host/cpu headers may be included directly), the machine's
-// display record, the speaker events the audio synthesis and the recorders
-// take, and the run loop every driver of the machine shares.
+// through these functions. What it includes comes with it: the whole
+// machine record (host/pc/machine_record.h: the processor's part from
+// host/cpu, with its registers and memory access, and the device registers
+// beside it), the text page's measures (other host/cpu headers may be
+// included directly), the machine's display record, the speaker events the
+// audio synthesis and the recorders take, and the run loop every driver of
+// the machine shares.
 #pragma once
 
 #include <cstdint>
 
-#include "host/cpu/machine.h"
 #include "host/cpu/text_page.h"
 #include "host/pc/display.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/run_loop.h"
 #include "host/pc/speaker_event.h"
 

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "host/cpu/cpu_interrupt.h"
-#include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
 #include "host/pc/display.h"
 #include "host/pc/dos_files.h"
@@ -15,6 +14,7 @@
 #include "host/pc/ems.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/ports.h"
 #include "host/pc/services.h"
 #include "host/pc/speaker.h"

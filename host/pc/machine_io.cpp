@@ -7,12 +7,12 @@
 #include <mutex>
 #include <string>
 
-#include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
 #include "host/pc/dos_alias.h"
 #include "host/pc/dos_files.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/ports.h"
 #include "host/pc/services.h"
 #include "host/pc/speaker.h"

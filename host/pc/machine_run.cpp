@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/cpu/machine.h"
 #include "host/pc/key_queue.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "host/cpu/machine.h"
+#include "host/pc/machine_record.h"
 #include "host/pc/speaker.h"
 
 namespace {
@@ -54,7 +54,8 @@ void pit2_write(machine_state *m, uint8_t byte) {
 
 }  // namespace
 
-uint16_t pc_port_in(machine_state *m, uint16_t port) {
+uint16_t pc_port_in(machine_core *core, uint16_t port) {
+  machine_state *m = machine_of(core);
   pc_devices *d = &m->dev;
   switch (port) {
     case 0x61: return d->port61;
@@ -76,7 +77,8 @@ uint16_t pc_port_in(machine_state *m, uint16_t port) {
   }
 }
 
-void pc_port_out(machine_state *m, uint16_t port, uint16_t value) {
+void pc_port_out(machine_core *core, uint16_t port, uint16_t value) {
+  machine_state *m = machine_of(core);
   pc_devices *d = &m->dev;
   uint8_t byte = uint8_t(value);
   switch (port) {

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-struct machine_state;
+struct machine_core;
 
 constexpr double PIT_CLOCK_HZ = 1193182.0;
 constexpr uint8_t CRT_STATUS_RETRACE = 0x08;  // set by the front end once per frame
 
-uint16_t pc_port_in(machine_state *m, uint16_t port);
-void pc_port_out(machine_state *m, uint16_t port, uint16_t value);
+// The processor's port hooks (they take its part of the machine record).
+uint16_t pc_port_in(machine_core *core, uint16_t port);
+void pc_port_out(machine_core *core, uint16_t port, uint16_t value);

@@ -1,8 +1,8 @@
 // The run loop's pass and the meaning of each step result, for every driver.
 #include "host/pc/run_loop.h"
 
-#include "host/cpu/machine.h"
 #include "host/pc/machine_api.h"
+#include "host/pc/machine_record.h"
 
 bool machine_halted_idle(const machine_state *m) {
   if (!m->halted) return false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/cpu/machine.h"
+#include "host/pc/machine_record.h"
 
 inline uint8_t reg_ah(const machine_state *m) { return uint8_t(m->regs[REG_AX] >> 8); }
 inline uint8_t reg_al(const machine_state *m) { return uint8_t(m->regs[REG_AX]); }
@@ -29,7 +29,7 @@ inline void set_flag(machine_state *m, uint16_t flag, bool on) {
 inline void set_carry(machine_state *m, bool on) { set_flag(m, FLAG_CF, on); }
 
 // The services, by vector (each returns a step result).
-int int_service(machine_state *m, uint8_t vector);
+int int_service(machine_core *core, uint8_t vector);  // the processor's service hook
 int bios_video_service(machine_state *m);     // 10h
 int bios_keyboard_service(machine_state *m);  // 16h
 int bios_host_service(machine_state *m);      // A5h

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/cpu/machine.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

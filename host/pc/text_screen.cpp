@@ -1,8 +1,8 @@
 // Teleprinter output and scrolling on the colour text screen.
 #include "host/pc/text_screen.h"
 
-#include "host/cpu/machine.h"
 #include "host/pc/bios_data.h"
+#include "host/pc/machine_record.h"
 
 namespace {
 

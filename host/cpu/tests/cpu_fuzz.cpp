@@ -19,20 +19,20 @@
 
 namespace {
 
-machine_state *g_m;
-machine_state *g_slice;
+machine_core *g_m;
+machine_core *g_slice;
 const uint8_t *g_answers;  // header bytes the hooks answer with
 unsigned g_answer_at;
 
 uint8_t next_answer() { return g_answers[g_answer_at++ % 8]; }
 
-int fuzz_service(machine_state *, uint8_t) {
+int fuzz_service(machine_core *, uint8_t) {
   static const int results[] = {STEP_CONTINUE, STEP_CONTINUE, STEP_CONTINUE, STEP_YIELD,
                                 STEP_WAIT,     STEP_SLEEP_BASE + 3, STEP_STOP, STEP_CONTINUE};
   return results[next_answer() & 7];
 }
-uint16_t fuzz_in(machine_state *, uint16_t) { return uint16_t(next_answer() * 0x0101); }
-void fuzz_out(machine_state *, uint16_t, uint16_t) {}
+uint16_t fuzz_in(machine_core *, uint16_t) { return uint16_t(next_answer() * 0x0101); }
+void fuzz_out(machine_core *, uint16_t, uint16_t) {}
 
 constexpr size_t HEADER = 32;
 
@@ -48,7 +48,7 @@ void check(bool ok, const char *what) {
 
 // The machine of one input: registers, segments, queue and hooks from the
 // header, the code at CS:IP (and over the stack and vectors when long).
-void load_input(machine_state *m, const uint8_t *data, size_t size) {
+void load_input(machine_core *m, const uint8_t *data, size_t size) {
   cpu_rig_reset(m);
   for (int r = 0; r < 8; ++r) m->regs[r] = word_at(data + 2 * r);
   for (int s = 0; s < 4; ++s) m->sregs[s] = word_at(data + 16 + 2 * s);
@@ -76,7 +76,7 @@ void load_input(machine_state *m, const uint8_t *data, size_t size) {
 }
 
 // What cpu_run_slice(m, end, end) must do, one cpu_step at a time.
-int slice_by_steps(machine_state *m, uint32_t end) {
+int slice_by_steps(machine_core *m, uint32_t end) {
   for (uint32_t count = m->insn_count;;) {
     uint32_t before = count++;
     m->insn_count = count;
@@ -86,7 +86,7 @@ int slice_by_steps(machine_state *m, uint32_t end) {
   }
 }
 
-bool same_machine(const machine_state *a, const machine_state *b) {
+bool same_machine(const machine_core *a, const machine_core *b) {
   return std::memcmp(a->mem, b->mem, MEM_SIZE) == 0 && std::memcmp(a->regs, b->regs, sizeof a->regs) == 0 &&
          std::memcmp(a->sregs, b->sregs, sizeof a->sregs) == 0 && a->ip == b->ip && a->flags == b->flags &&
          a->halted == b->halted && a->insn_count == b->insn_count && a->irq_count == b->irq_count &&
@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < HEADER) return 0;
   // On the heap, so ASan guards their edges.
-  if (!g_m) g_m = new machine_state();
-  if (!g_slice) g_slice = new machine_state();
-  machine_state *m = g_m;
+  if (!g_m) g_m = new machine_core();
+  if (!g_slice) g_slice = new machine_core();
+  machine_core *m = g_m;
   load_input(m, data, size);
   for (int step = 0; step < 1000; ++step) {
     int r = cpu_step(m, step & 1);

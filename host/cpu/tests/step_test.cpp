@@ -256,7 +256,7 @@ TEST(strings, rep_movsw_with_cx_ffff_finishes_in_one_step) {
 
 // --- Interrupts and firmware stubs ----------------------------------------
 
-int service_sets_cf_zf_clears_if(machine_state *m, uint8_t vector) {
+int service_sets_cf_zf_clears_if(machine_core *m, uint8_t vector) {
   test_serviced_vectors(m).push_back(vector);
   m->flags = uint16_t((m->flags | FLAG_CF | FLAG_ZF) & ~FLAG_IF);
   m->regs[REG_AX] = 0x4C00;
@@ -283,7 +283,7 @@ TEST(interrupts, int_21h_through_its_stub_takes_two_steps) {
   EXPECT_EQ(m->flags & (FLAG_CF | FLAG_ZF | FLAG_IF), FLAG_CF | FLAG_ZF | FLAG_IF);
 }
 
-int service_yields_twice(machine_state *m, uint8_t vector) {
+int service_yields_twice(machine_core *m, uint8_t vector) {
   std::vector<uint8_t> &seen = test_serviced_vectors(m);
   seen.push_back(vector);
   return seen.size() < 3 ? STEP_YIELD : STEP_WAIT;
@@ -457,11 +457,11 @@ struct port_log {
 };
 port_log *g_ports;
 
-uint16_t log_in(machine_state *, uint16_t port) {
+uint16_t log_in(machine_core *, uint16_t port) {
   g_ports->ins.push_back(port);
   return 0xAB00 | (port & 0xFF);
 }
-void log_out(machine_state *, uint16_t port, uint16_t v) { g_ports->outs.push_back({port, v}); }
+void log_out(machine_core *, uint16_t port, uint16_t v) { g_ports->outs.push_back({port, v}); }
 
 TEST(ports, in_and_out_call_the_hooks_once_each) {
   port_log log;

@@ -15,25 +15,25 @@
 namespace {
 
 // Vectors seen per machine (tests build few machines; lookups are cheap).
-std::map<machine_state *, std::vector<uint8_t>> &serviced() {
-  static std::map<machine_state *, std::vector<uint8_t>> table;
+std::map<machine_core *, std::vector<uint8_t>> &serviced() {
+  static std::map<machine_core *, std::vector<uint8_t>> table;
   return table;
 }
 
-int record_service(machine_state *m, uint8_t vector) {
+int record_service(machine_core *m, uint8_t vector) {
   serviced()[m].push_back(vector);
   return STEP_CONTINUE;
 }
 
 }  // namespace
 
-void machine_deleter::operator()(machine_state *m) const {
+void machine_deleter::operator()(machine_core *m) const {
   serviced().erase(m);
   delete m;
 }
 
 machine_ptr test_machine_new() {
-  machine_ptr m(new machine_state());
+  machine_ptr m(new machine_core());
   cpu_rig_reset(m.get());
   m->sregs[SREG_CS] = TEST_CS;
   m->sregs[SREG_DS] = TEST_DS;
@@ -45,7 +45,7 @@ machine_ptr test_machine_new() {
   return m;
 }
 
-std::vector<uint8_t> &test_serviced_vectors(machine_state *m) { return serviced()[m]; }
+std::vector<uint8_t> &test_serviced_vectors(machine_core *m) { return serviced()[m]; }
 
 std::vector<uint8_t> assemble(const std::string &source) {
   char dir[] = "/tmp/cputest-XXXXXX";
@@ -70,13 +70,13 @@ std::vector<uint8_t> assemble(const std::string &source) {
   return bytes;
 }
 
-void load_code(machine_state *m, const std::vector<uint8_t> &code) {
+void load_code(machine_core *m, const std::vector<uint8_t> &code) {
   for (size_t i = 0; i < code.size(); ++i) mem_write8_at(m, TEST_CS, uint16_t(TEST_IP + i), code[i]);
   m->sregs[SREG_CS] = TEST_CS;
   m->ip = TEST_IP;
 }
 
-int run_until_end(machine_state *m, size_t code_size, int max_steps, int *steps) {
+int run_until_end(machine_core *m, size_t code_size, int max_steps, int *steps) {
   int r = STEP_CONTINUE, n = 0;
   while (n < max_steps &&
          !(m->sregs[SREG_CS] == TEST_CS && m->ip == uint16_t(TEST_IP + code_size))) {
@@ -88,7 +88,7 @@ int run_until_end(machine_state *m, size_t code_size, int max_steps, int *steps)
   return r;
 }
 
-int run_asm(machine_state *m, const std::string &source, int max_steps) {
+int run_asm(machine_core *m, const std::string &source, int max_steps) {
   std::vector<uint8_t> code = assemble(source);
   load_code(m, code);
   return run_until_end(m, code.size(), max_steps);

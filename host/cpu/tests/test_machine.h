@@ -14,9 +14,9 @@ constexpr uint16_t TEST_CS = 0x1000, TEST_IP = 0x0100;
 constexpr uint16_t TEST_DS = 0x2000, TEST_ES = 0x3000, TEST_SS = 0x4000, TEST_SP = 0xFFF0;
 
 struct machine_deleter {
-  void operator()(machine_state *m) const;
+  void operator()(machine_core *m) const;
 };
-using machine_ptr = std::unique_ptr<machine_state, machine_deleter>;
+using machine_ptr = std::unique_ptr<machine_core, machine_deleter>;
 
 // A fresh machine: memory zero except the vector table (vector n at
 // F000:1100+n) and the IRET stubs, flags 0x0202, the test segments above,
@@ -24,19 +24,19 @@ using machine_ptr = std::unique_ptr<machine_state, machine_deleter>;
 machine_ptr test_machine_new();
 
 // The vectors the default int_service saw, in order.
-std::vector<uint8_t> &test_serviced_vectors(machine_state *m);
+std::vector<uint8_t> &test_serviced_vectors(machine_core *m);
 
 // Assembles 16-bit NASM source (origin TEST_IP); an assembler error fails
 // the calling test and returns no bytes.
 std::vector<uint8_t> assemble(const std::string &source);
 
 // Copies code to TEST_CS:TEST_IP and points CS:IP at it.
-void load_code(machine_state *m, const std::vector<uint8_t> &code);
+void load_code(machine_core *m, const std::vector<uint8_t> &code);
 
 // Steps until IP leaves the code (CS:IP at TEST_CS:TEST_IP + size), a step
 // returns anything but STEP_CONTINUE, or max_steps run out. Returns the
 // last step result and counts the steps taken.
-int run_until_end(machine_state *m, size_t code_size, int max_steps = 100000, int *steps = nullptr);
+int run_until_end(machine_core *m, size_t code_size, int max_steps = 100000, int *steps = nullptr);
 
 // Assembles, loads and runs in one go.
-int run_asm(machine_state *m, const std::string &source, int max_steps = 100000);
+int run_asm(machine_core *m, const std::string &source, int max_steps = 100000);

@@ -22,10 +22,6 @@ DOOR = 'host/pc/machine_api.h'
 FOLDERS = ('host', 'tools', 'bench', 'engine')
 SOURCE_SUFFIXES = ('.h', '.hh', '.hpp', '.ipp', '.c', '.cc', '.cpp', '.cxx')
 
-# The one include across the line that stays for now: the machine record of
-# host/cpu embeds the PC's device registers, so its header needs their type.
-ALLOWED = {('host/cpu/machine.h', 'host/pc/devices.h')}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 DEVICE_REACH = re.compile(r'(->|\.)\s*dev\b')
 STRING_OR_COMMENT = re.compile(r'"(\\.|[^"\\])*"|\'(\\.|[^\'\\])*\'|//.*$')
@@ -65,7 +61,7 @@ def offences(root, rel):
         m = INCLUDE.match(line)
         if m:
             target = included_file(root, rel, m.group(1), m.group(2))
-            if inside_pc(target) and target != DOOR and (rel, target) not in ALLOWED:
+            if inside_pc(target) and target != DOOR:
                 yield number, 'includes %s; outside %s only %s may be included' % (target, PC, DOOR)
             continue
         code = line

@@ -31,8 +31,7 @@ CASES = [
      '// m->dev.video_mode in a comment\nconst char *s = "m->dev.video_mode";\nint y = 1; /* m->dev.x */\n'
      '/* a comment\n   m->dev.x over lines\n*/\nint z = m->dev.step_sound;\n', [7]),
     ('host/frontend/own_names.cpp', 'pc_devices *dev = 0;\nint a = dev->mouse_x + device.x + m->devices.x;\n', []),
-    ('host/cpu/machine.h', '#pragma once\n#include "host/pc/devices.h"\n', []),
-    ('host/cpu/other.h', '#pragma once\n#include "host/pc/devices.h"\n', [2]),
+    ('host/cpu/machine.h', '#pragma once\n#include "host/pc/devices.h"\n', [2]),  # the processor too
     ('engine/core/Unit.pas', "{$I host/pc/speaker.h}\nm->dev.x\n", []),  # not C or C++
     ('scripts/elsewhere.cpp', '#include "host/pc/speaker.h"\n', []),  # outside the checked folders
 ]

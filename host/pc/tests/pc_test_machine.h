@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/cpu/machine.h"
+#include "host/pc/machine_record.h"
 
 struct pc_test_machine {
   machine_state *m;

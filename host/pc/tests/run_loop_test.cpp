@@ -67,7 +67,7 @@ struct loop_machine {
     t->sregs[SREG_CS] = CODE_SEG;
     t->ip = CODE_IP;
     t->flags = FLAG_ONE | FLAG_IF;
-    t->int_service = [](machine_state *, uint8_t vector) { return vector == 0x60 ? service_result : STEP_CONTINUE; };
+    t->int_service = [](machine_core *, uint8_t vector) { return vector == 0x60 ? service_result : STEP_CONTINUE; };
     machine_set_overlay(
         t.m, [](machine_state *) { return overlay_is_open; }, [](machine_state *) { overlay_passes++; });
     machine_set_speed(t.m, 1000);
