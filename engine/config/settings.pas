@@ -11,6 +11,9 @@ interface
 
 const
   CharsetGlyphBytes = 3584;
+  { The selection before any set is chosen: it matches no name, so the
+    first request is carried out. }
+  NoCharset = #1;
 
 var
   CustomCharset: Boolean;
@@ -28,12 +31,22 @@ procedure PaletteValidate;
 procedure PaletteApply(useBase: Boolean);
 procedure PaletteFileApply;
 procedure CharsetSelect(const name: String);
+{ The empty world's font: once a world's selection has changed what the
+  adapter shows, its own font again (with the key shapes over it when
+  `keyShapes`, as at start-up); and no set selected, so that the next world
+  selects its own afresh, even the same one. }
+procedure CharsetReset(keyShapes: Boolean);
 
 implementation
 
 uses Records, TextVideo, FileUtil;
 
 {$I settingdefaults.inc}
+
+var
+  { A selection has uploaded a set or restored the adapter's font (which
+    takes the key shapes with it) since the last CharsetReset. }
+  CharsetShown: Boolean;
 
 { A leaf read for nearly every drawn cell: no stack check. }
 {$push}{$S-}
@@ -155,6 +168,8 @@ begin
   {$I+}
   if IOResult = 0 then ;
   LoadCharsetFile := VideoLoadCharset(glyphs, 14);
+  if LoadCharsetFile then
+    CharsetShown := True;
   FreeMem(glyphs, CharsetGlyphBytes);
 end;
 
@@ -168,7 +183,21 @@ begin
     if LoadCharsetFile(name + '.CHR') then
       Exit;
   if name = World.Info.Name then
+    if VideoLoadCharset(nil, 14) then
+      CharsetShown := True;
+end;
+
+procedure CharsetReset(keyShapes: Boolean);
+begin
+  if CharsetShown then
+  begin
     VideoLoadCharset(nil, 14);
+    if keyShapes then
+      VideoLoadKeyShapes;
+    CharsetShown := False;
+  end;
+  CharsetName := NoCharset;
+  CustomCharset := False;
 end;
 
 end.

@@ -34,7 +34,7 @@ var
 
 implementation
 
-uses Store, Elements, Settings, WorldCfg, IniFile, Hooks, StringUtil;
+uses Store, Elements, Settings, WorldCfg, IniFile, Hooks, StringUtil, TextVideo, GameState;
 
 const
   InfoSize = SizeOf(TBoardInfo);
@@ -493,6 +493,11 @@ begin
   World.Info.Name := '';
   ConfigLoad;
   PaletteApply(False);
+  { a refused world leaves the empty one: it must not keep the last
+    world's bright backgrounds or character set }
+  if VideoBrightBackgrounds then
+    VideoSetBlink(False);
+  CharsetReset(KeyShapes);
   World.BoardCount := 0;
   World.BoardLen[0] := 0;
   CallHook(OnWorldClear);
@@ -518,7 +523,6 @@ begin
   FillChar(World.Info.Counters, SizeOf(World.Info.Counters), 0);
   IniLoad;
   IniLoadSidebar;
-  CustomCharset := False;
 end;
 
 end.

@@ -51,7 +51,6 @@ begin
   ScriptFileForget;
   VideoHideCursor;
   PlatformClearScreen;
-  CharsetName := #1;           { matches no file: the first request loads }
   WorldClear;
 end;
 

@@ -19,6 +19,9 @@ var
   VideoSnowFree: Boolean;
   VideoBorder: Byte;
   VideoCursorShown: Boolean;
+  { The blink mode as the engine last set it; false (blinking, the mode a
+    colour adapter starts in) until it sets one. }
+  VideoBrightBackgrounds: Boolean;
   VideoWriteText: TVideoWriter;
 
 { One cell, exactly as VideoWriteText(x, y, color, Chr(ch)) writes it, and
@@ -256,6 +259,7 @@ end;
 procedure VideoSetBlink(brightBackgrounds: Boolean);
 begin
   AdapterSetBlink(not brightBackgrounds);
+  VideoBrightBackgrounds := brightBackgrounds;
 end;
 
 function VideoLoadCharset(glyphs: Pointer; height: Byte): Boolean;

@@ -2,6 +2,8 @@
   and leaves everything the running world shows (its configuration and
   palette, the blink mode, the screen, the high scores) as it was, whether
   the file is taken or refused; activating then brings the new world's.
+  A refused load leaves the empty world, which looks as it did at start-up
+  whatever look the world before it brought.
   The worlds are made here; the refused ones are fixtures made with the
   world toolkit, whose folder the first argument names. }
 program WorldActivationTest;
@@ -9,7 +11,7 @@ program WorldActivationTest;
 {$mode fpc}
 
 uses DosVideo, TestKit, TestFiles, EngineTest, GameTest, Records, Boards, Settings,
-  HiScores, TextVideo, WorldFile, WorldActivation, FileUtil;
+  HiScores, TextVideo, WorldFile, WorldActivation, FileUtil, GameState;
 
 type
   { What the running world shows, to compare before and after a read. }
@@ -21,6 +23,21 @@ type
     Screen: array[0..79, 0..24] of Word;
     Scores: THighScoreTable;
     Loaded: String;
+  end;
+
+  { How the adapter shows the world: its colours, blink mode and font. }
+  TLook = record
+    Dac: array[0..63, 0..2] of Byte;
+    Blinking: Boolean;
+    RomFont: Boolean;
+    Font: array[0..255, 0..31] of Byte;
+  end;
+
+  TLookCase = record
+    Name: String;
+    Cfg: array[0..1] of String;
+    Pal, Chr: Boolean;            { with a palette file, with a character set }
+    What: String;
   end;
 
   TRefusedCase = record
@@ -37,6 +54,14 @@ const
     (Name: 'MANY.KRA'; IsSave: False; Result: WorldReadTooManyBoards; What: '252 boards'),
     (Name: 'BADVER.SAV'; IsSave: True; Result: WorldReadWrongVersion; What: 'a saved game of another version'),
     (Name: 'CUTSAVE.SAV'; IsSave: True; Result: WorldReadDamaged; What: 'a saved game cut inside its block'));
+
+  { Running worlds with a look of their own: the configuration's palette
+  and blink mode, a palette file, a character set. }
+  Looks: array[0..1] of TLookCase = (
+    (Name: 'TINT'; Cfg: ('PAL.BLUE=63,0,0', 'THEME.BLINKING=0'); Pal: False; Chr: False;
+     What: 'a world with a palette line and bright backgrounds'),
+    (Name: 'LOOK'; Cfg: ('THEME.BLINKING=0', ''); Pal: True; Chr: True;
+     What: 'a world with a palette file and a character set'));
 
 procedure TakeRunning(var r: TRunning);
 var
@@ -181,6 +206,93 @@ begin
   end;
 end;
 
+procedure TakeLook(var look: TLook);
+begin
+  Move(FakeDac, look.Dac, SizeOf(look.Dac));
+  look.Blinking := FakeBlink;
+  look.RomFont := FakeRomFont;
+  Move(FakeFont, look.Font, SizeOf(look.Font));
+end;
+
+procedure MakeLookWorlds;
+var
+  i, b: SmallInt;
+  pal: AnsiString;
+begin
+  for i := 0 to High(Looks) do
+  begin
+    MakeWorld(Looks[i].Name, 1, [Looks[i].Cfg[0], Looks[i].Cfg[1]], 'DOT');
+    if Looks[i].Pal then
+    begin
+      pal := '';
+      for b := 0 to 47 do
+        pal := pal + Chr(63 - b);
+      WriteBytes(Looks[i].Name + '.PAL', pal);
+    end;
+    if Looks[i].Chr then
+      WriteBytes(Looks[i].Name + '.CHR', StringOfChar(#$AA, CharsetGlyphBytes));
+  end;
+end;
+
+{ The running world's look, shown: none of it is the start-up look. }
+procedure CheckLookShown(const look: TLookCase; const empty: TLook; const what: AnsiString);
+var
+  now: TLook;
+begin
+  TakeLook(now);
+  Check(CompareByte(now.Dac, empty.Dac, SizeOf(now.Dac)) <> 0, what + ': its colours are shown');
+  Check(not now.Blinking, what + ': with bright backgrounds');
+  if look.Chr then
+    Check(not now.RomFont and (now.Font[65, 0] = $AA), what + ': in its own character set');
+end;
+
+{ Every refusal after every look: the empty world is shown as at start-up,
+  and the world's look comes back with the world. }
+procedure TestRefusalShowsStartupLook;
+var
+  i, j: SmallInt;
+  empty, now: TLook;
+  what: AnsiString;
+begin
+  for i := 0 to High(Looks) do
+    for j := 0 to High(Refused) do
+    begin
+      what := Looks[i].What + ', then ' + Refused[j].What;
+      GameTestInit;
+      TakeLook(empty);
+      Check(WorldLoad(Looks[i].Name, '.KRA'), what + ': the world loads');
+      CheckLookShown(Looks[i], empty, what);
+      Check(not WorldLoad(Copy(Refused[j].Name, 1, Length(Refused[j].Name) - 4),
+        Copy(Refused[j].Name, Length(Refused[j].Name) - 3, 4)), what + ': refused');
+      CheckStr(World.Info.Name, '', what + ': the empty world is left');
+      TakeLook(now);
+      Check(CompareByte(now.Dac, empty.Dac, SizeOf(now.Dac)) = 0, what + ': the start-up colours');
+      Check(now.Blinking = empty.Blinking, what + ': the start-up blink mode');
+      Check(now.RomFont, what + ': the adapter''s own font');
+      Check(not CustomCharset, what + ': no custom set');
+      Check(WorldLoad(Looks[i].Name, '.KRA'), what + ': the world loads again');
+      CheckLookShown(Looks[i], empty, what + ', loaded again');
+    end;
+end;
+
+{ With the key-shapes option the empty world's font is the adapter's with
+  the key shapes over it, as at start-up. }
+procedure TestRefusalKeepsKeyShapes;
+var
+  startup: TLook;
+begin
+  GameTestInit;
+  KeyShapes := True;
+  VideoLoadKeyShapes;
+  TakeLook(startup);
+  Check(WorldLoad('LOOK', '.KRA'), 'LOOK loads over the key shapes');
+  CheckEq(FakeFont[140, 2], $AA, 'its set replaces them');
+  Check(not WorldLoad('NEGHEAD', '.KRA'), 'a world refused');
+  Check(CompareByte(FakeFont, startup.Font, SizeOf(FakeFont)) = 0,
+    'the adapter''s own font and the key shapes are back');
+  KeyShapes := False;
+end;
+
 begin
   if ParamCount > 0 then
     FixturesFrom(ParamStr(1));
@@ -191,5 +303,8 @@ begin
   TestReadThenActivate;
   TestReadSavedGame;
   TestRefusedReads;
+  MakeLookWorlds;
+  TestRefusalShowsStartupLook;
+  TestRefusalKeepsKeyShapes;
   TestDone;
 end.

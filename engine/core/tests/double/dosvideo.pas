@@ -97,10 +97,15 @@ begin
   Inc(FakeFontUploads);
 end;
 
+{ The adapter's own glyphs are not modelled: its font shows no uploaded
+  rows, so that a set or key shapes loaded before are seen to be gone. }
 procedure AdapterRomFont;
 begin
   if FakeHasEga then
+  begin
     FakeRomFont := True;
+    FillChar(FakeFont, SizeOf(FakeFont), 0);
+  end;
 end;
 
 procedure AdapterSetDac(dacIndex, red, green, blue: Byte);
