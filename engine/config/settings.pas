@@ -30,7 +30,10 @@ function ConfigMaxStats: SmallInt;
 procedure PaletteValidate;
 procedure PaletteApply(useBase: Boolean);
 procedure PaletteFileApply;
-procedure CharsetSelect(const name: String);
+{ `keyShapes`: the key shapes go over the adapter's own font whenever the
+  selection brings that font back, so that the option holds in every world
+  without a set of its own. }
+procedure CharsetSelect(const name: String; keyShapes: Boolean);
 { The empty world's font: once a world's selection has changed what the
   adapter shows, its own font again (with the key shapes over it when
   `keyShapes`, as at start-up); and no set selected, so that the next world
@@ -44,8 +47,8 @@ uses Records, TextVideo, FileUtil;
 {$I settingdefaults.inc}
 
 var
-  { A selection has uploaded a set or restored the adapter's font (which
-    takes the key shapes with it) since the last CharsetReset. }
+  { A selection has uploaded a set or restored the adapter's font since the
+    last CharsetReset. }
   CharsetShown: Boolean;
 
 { A leaf read for nearly every drawn cell: no stack check. }
@@ -173,7 +176,16 @@ begin
   FreeMem(glyphs, CharsetGlyphBytes);
 end;
 
-procedure CharsetSelect(const name: String);
+{ Restoring the adapter's font takes the key shapes with it: they go back
+  over it. False without an adapter that loads fonts. }
+function AdapterFontRestore(keyShapes: Boolean): Boolean;
+begin
+  AdapterFontRestore := VideoLoadCharset(nil, 14);
+  if AdapterFontRestore and keyShapes then
+    VideoLoadKeyShapes;
+end;
+
+procedure CharsetSelect(const name: String; keyShapes: Boolean);
 begin
   if name = CharsetName then
     Exit;
@@ -183,7 +195,7 @@ begin
     if LoadCharsetFile(name + '.CHR') then
       Exit;
   if name = World.Info.Name then
-    if VideoLoadCharset(nil, 14) then
+    if AdapterFontRestore(keyShapes) then
       CharsetShown := True;
 end;
 
@@ -191,9 +203,7 @@ procedure CharsetReset(keyShapes: Boolean);
 begin
   if CharsetShown then
   begin
-    VideoLoadCharset(nil, 14);
-    if keyShapes then
-      VideoLoadKeyShapes;
+    AdapterFontRestore(keyShapes);
     CharsetShown := False;
   end;
   CharsetName := NoCharset;

@@ -401,7 +401,7 @@ begin
       CallHook(OnSidebarRedraw);
   end;
   if CustomCharset then
-    CharsetSelect(BoardCharsetName(Board.Name));
+    CharsetSelect(BoardCharsetName(Board.Name), KeyShapes);
 end;
 
 { --- fresh board and empty world --- }

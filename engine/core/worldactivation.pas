@@ -15,7 +15,7 @@ procedure WorldActivate(const name: String; isSave: Boolean);
 
 implementation
 
-uses Records, Boards, Settings, WorldCfg, IniFile, TextVideo, SideRows, Hooks;
+uses Records, Boards, Settings, WorldCfg, IniFile, TextVideo, SideRows, Hooks, GameState;
 
 { The board a world opens on: its configuration's start board, or the one
   a script asked a new game to start on; a saved game goes on where it
@@ -46,7 +46,7 @@ begin
   LoadedFileName := name;
   IniLoad;
   IniLoadSidebar;
-  CharsetSelect(World.Info.Name);
+  CharsetSelect(World.Info.Name, KeyShapes);
   CallHook(OnHighScoresLoad);
   SidebarClearRow(5);
   if not isSave then

@@ -293,6 +293,66 @@ begin
   KeyShapes := False;
 end;
 
+{ With the key-shapes option a world without a set of its own shows the
+  adapter's font with the key shapes over it, as at start-up, and so does
+  every world after one with its own set; without the option, the adapter's
+  font alone.  Each case starts from the start-up look and loads its worlds
+  in turn. }
+procedure TestLoadsKeepKeyShapes;
+type
+  TFontShown = (AdapterFont, WorldFont);
+  TKeyShapesCase = record
+    Option: Boolean;
+    Worlds: array[0..2] of String;   { loaded in turn; '' ends the list }
+    Shown: array[0..2] of TFontShown;
+    What: String;
+  end;
+const
+  Cases: array[0..3] of TKeyShapesCase = (
+    (Option: True; Worlds: ('TINT', '', ''); Shown: (AdapterFont, AdapterFont, AdapterFont);
+     What: 'key shapes on, a world without a set'),
+    (Option: True; Worlds: ('TINT', 'TINT', ''); Shown: (AdapterFont, AdapterFont, AdapterFont);
+     What: 'key shapes on, the same world loaded afresh'),
+    (Option: True; Worlds: ('LOOK', 'TINT', 'LOOK'); Shown: (WorldFont, AdapterFont, WorldFont);
+     What: 'key shapes on, a world with its own set, then one without, then the first again'),
+    (Option: False; Worlds: ('LOOK', 'TINT', ''); Shown: (WorldFont, AdapterFont, AdapterFont);
+     What: 'key shapes off, a world with its own set, then one without'));
+var
+  i, j: SmallInt;
+  startup: TLook;
+  what: AnsiString;
+begin
+  for i := 0 to High(Cases) do
+  begin
+    KeyShapes := False;   { the empty world GameTestInit makes has no key shapes }
+    GameTestInit;
+    KeyShapes := Cases[i].Option;
+    if KeyShapes then
+      VideoLoadKeyShapes;
+    TakeLook(startup);
+    j := 0;
+    while (j <= High(Cases[i].Worlds)) and (Cases[i].Worlds[j] <> '') do
+    begin
+      what := Cases[i].What + ': load ' + Chr(Ord('1') + j) + ' (' + Cases[i].Worlds[j] + ')';
+      Check(WorldLoad(Cases[i].Worlds[j], '.KRA'), what + ' is taken');
+      if Cases[i].Shown[j] = WorldFont then
+      begin
+        CheckEq(FakeFont[65, 0], $AA, what + ': its own set is shown');
+        CheckEq(FakeFont[140, 0], $AA, what + ': over the key shapes');
+      end
+      else
+      begin
+        Check(CompareByte(FakeFont, startup.Font, SizeOf(FakeFont)) = 0,
+          what + ': the adapter''s own font, as at start-up');
+        CheckEq(FakeFont[140, 2], Ord(Cases[i].Option) * $3C,
+          what + ': with the first key''s shape only when the option is on');
+      end;
+      Inc(j);
+    end;
+  end;
+  KeyShapes := False;
+end;
+
 begin
   if ParamCount > 0 then
     FixturesFrom(ParamStr(1));
@@ -306,5 +366,6 @@ begin
   MakeLookWorlds;
   TestRefusalShowsStartupLook;
   TestRefusalKeepsKeyShapes;
+  TestLoadsKeepKeyShapes;
   TestDone;
 end.
