@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,14 +64,31 @@ bool companion(const fs::path &p) {
   return false;
 }
 
-// What is watched: the text and its companions, by modification time.
-std::map<fs::path, fs::file_time_type> watched(const session &s) {
-  std::map<fs::path, fs::file_time_type> m;
+// A watched file as last seen: its modification time and its size (a save
+// within the file system's timestamp granularity still changes the size).
+struct file_look {
+  fs::file_time_type time;
+  std::uintmax_t size;
+  bool operator==(const file_look &) const = default;
+};
+
+file_look look_at(const fs::path &p) {
   std::error_code ec;
-  m[s.text] = fs::last_write_time(s.text, ec);
+  file_look l{fs::last_write_time(p, ec), 0};
+  l.size = fs::file_size(p, ec);
+  return l;
+}
+
+using files_look = std::map<fs::path, file_look>;
+
+// What is watched: the text and its companions.
+files_look watched(const session &s) {
+  files_look m;
+  std::error_code ec;
+  m[s.text] = look_at(s.text);
   fs::path dir = s.text.parent_path().empty() ? fs::path(".") : s.text.parent_path();
   for (const fs::directory_entry &e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && companion(e.path())) m[e.path()] = fs::last_write_time(e.path(), ec);
+    if (e.is_regular_file() && companion(e.path())) m[e.path()] = look_at(e.path());
   return m;
 }
 
@@ -92,7 +110,7 @@ bool build(session &s) {
   }
   std::error_code ec;
   fs::rename(tmp, s.folder / s.world, ec);
-  for (auto &[path, time] : watched(s))
+  for (auto &[path, look] : watched(s))
     if (path != s.text) fs::copy_file(path, s.folder / path.filename(), fs::copy_options::overwrite_existing, ec);
   fs::copy_file(s.engine, s.folder / "KRA.EXE", fs::copy_options::skip_existing, ec);
   return !ec;
@@ -148,12 +166,15 @@ typed read_key(bool &stdin_open) {
 // Runs until quon86 ends (its status is the result), a signal stops it, or,
 // when watching, q is typed.
 // `seen` is what the files were before the first build, so that a change
-// made while quon86 starts is not missed.
-int run(session &s, bool watching, std::map<fs::path, fs::file_time_type> seen) {
+// made while quon86 starts is not missed.  A change is built once the files
+// look the same twice in a row, so that a save still being written (an
+// editor that truncates, then writes) is not built half-way.
+int run(session &s, bool watching, files_look seen) {
   if (watching)
     std::fprintf(stderr, "kratool: watching %s: each change rebuilds the world; Enter here reloads it in quon86, "
                  "q and Enter ends\n", s.text.string().c_str());
   bool stdin_open = watching;
+  bool changed = false;  // seen differs from what was last built
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (g_stop_signal) {
@@ -166,6 +187,9 @@ int run(session &s, bool watching, std::map<fs::path, fs::file_time_type> seen) 
     auto now = watched(s);
     if (now != seen) {
       seen = now;
+      changed = true;
+    } else if (changed) {
+      changed = false;
       if (build(s)) std::fprintf(stderr, "kratool: %s rebuilt; press Enter to reload\n", s.text.string().c_str());
     }
     typed t = read_key(stdin_open);
