@@ -4,14 +4,14 @@ on the real quon86: FIXTURE.COM k logs every keystroke it reads (character
 and scan code) to KEYS.TXT. Needs an X display.
 Usage: keys_test.py QUON86 [SHOT_DIR]"""
 import os, subprocess, sys, time
-from quon_harness import TITLE, VERSION, Quon, builtin_font, check, every_cell_page, finish, picture
+from quon_harness import TITLE, VERSION, WAIT_LIMIT, Quon, builtin_font, check, every_cell_page, finish, picture
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
 ega, _ = builtin_font('ega')
 
 
-def logged(q, expect, what, timeout=5):
+def logged(q, expect, what, timeout=WAIT_LIMIT):
     deadline = time.time() + timeout
     while time.time() < deadline and (q.file('KEYS.TXT') or b'') != expect:
         time.sleep(0.1)
@@ -21,7 +21,7 @@ def logged(q, expect, what, timeout=5):
 def matches_page(q, page):
     """Grabs until the window shows the page (in either blink phase)."""
     pics = [picture(page, ega, 14, p) for p in (1, 2)]
-    deadline = time.time() + 5
+    deadline = time.time() + WAIT_LIMIT
     while time.time() < deadline:
         if q.grab()[2] in pics:
             return True
@@ -180,7 +180,7 @@ q.keys('F11', 'Down', 'Down', 'Down', 'Return')
 check('Enter on Exit closes the overlay', matches_page(q, page))
 # The recorders' hot keys write their files into the current directory.
 def appears(name):
-    deadline = time.time() + 5
+    deadline = time.time() + WAIT_LIMIT
     while time.time() < deadline and not q.file(name):
         time.sleep(0.1)
     return q.file(name) is not None

@@ -11,6 +11,10 @@ results = {'passed': 0, 'failed': 0}
 # quon86 keeps the player's settings in XDG_CONFIG_HOME: tests never read or
 # write the real ones (each Quon below even gets a folder of its own).
 os.environ['XDG_CONFIG_HOME'] = tempfile.mkdtemp(prefix='quon-config-')
+# How long a wait for something the program shows or writes may last: only
+# a bound for a program that hangs, never the time things take (a loaded
+# machine may take many seconds for what an idle one does at once).
+WAIT_LIMIT = 60
 # The version the build gives quon86 (its window title and overlay show it).
 VERSION = os.environ.get('QUON_VERSION', '1.0.7')
 TITLE = 'Quon ' + VERSION
@@ -94,7 +98,7 @@ class Quon:
                                      stdout=subprocess.PIPE, text=True, env=full_env)
         self.window = None
 
-    def find_window(self, title='^' + re.escape(TITLE) + '$', timeout=20):
+    def find_window(self, title='^' + re.escape(TITLE) + '$', timeout=WAIT_LIMIT):
         deadline = time.time() + timeout
         while time.time() < deadline and self.proc.poll() is None:
             r = subprocess.run(['xdotool', 'search', '--name', title], capture_output=True, text=True)
@@ -111,7 +115,10 @@ class Quon:
     def grab(self):
         """(width, height, RGB bytes) of the window."""
         size = subprocess.run(['xdotool', 'getwindowgeometry', self.window], capture_output=True, text=True).stdout
-        w, h = map(int, re.search(r'Geometry: (\d+)x(\d+)', size).groups())
+        found = re.search(r'Geometry: (\d+)x(\d+)', size)
+        if not found:  # the window is gone (the program ended)
+            return 0, 0, b''
+        w, h = map(int, found.groups())
         rgb = subprocess.run(['import', '-window', self.window, '-depth', '8', 'rgb:-'], capture_output=True).stdout
         return w, h, rgb
 
@@ -184,7 +191,7 @@ def screen_text(w, h, rgb, font_name='ega'):
     return rows
 
 
-def shows_text(q, texts, timeout=15):
+def shows_text(q, texts, timeout=WAIT_LIMIT):
     """Reads the window back until every one of `texts` is on the screen;
     prints the last screen when that does not happen in time."""
     if isinstance(texts, str):

@@ -6,12 +6,12 @@ run, and a damaged file is passed over with one line. The overlay is read
 back from the window's pixels. Needs an X display.
 Usage: settings_test.py QUON86"""
 import os, subprocess, sys, tempfile, time
-from quon_harness import Quon, check, finish, shows_text
+from quon_harness import WAIT_LIMIT, Quon, check, finish, shows_text
 
 exe = sys.argv[1]
 
 
-def file_says(path, text, timeout=5):
+def file_says(path, text, timeout=WAIT_LIMIT):
     deadline = time.time() + timeout
     while time.time() < deadline:
         if os.path.exists(path) and text in open(path).read():

@@ -4,7 +4,7 @@ at twice the picture, centred, and Ctrl+minus / Ctrl+plus step it through
 whole multiples, never below one picture. Needs an X display of 1600 x 900.
 Usage: window_size_test.py QUON86"""
 import re, subprocess, sys, time
-from quon_harness import Quon, check, finish
+from quon_harness import WAIT_LIMIT, Quon, check, finish
 
 exe = sys.argv[1]
 
@@ -17,7 +17,7 @@ def geometry(q):
 
 
 def settle(q, size):
-    deadline = time.time() + 5
+    deadline = time.time() + WAIT_LIMIT
     while time.time() < deadline and geometry(q)[2:] != size:
         time.sleep(0.1)
     return geometry(q)

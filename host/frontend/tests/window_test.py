@@ -5,7 +5,7 @@ picture of that page, with both renderers, in both blink phases, with -b,
 in 40-column mode and with a 16-line font. Needs an X display.
 Usage: window_test.py QUON86 [SHOT_DIR]"""
 import os, sys, tempfile, time
-from quon_harness import Quon, builtin_font, check, every_cell_page, finish, picture
+from quon_harness import WAIT_LIMIT, Quon, builtin_font, check, every_cell_page, finish, picture
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -18,14 +18,16 @@ font16 = [0x81 if i % 16 in (0, 15) else ega[(i // 16) * 14 + i % 16 - 1] for i 
 
 def run(label, args, expected, env=None, files=(), phases=(1, 2), seconds=2.5):
     """Grabs the window for a while: every grab must be one of the phases'
-    pictures, and each phase must show up."""
+    pictures, and each phase must show up. Grabbing goes on for `seconds`
+    and then until every phase has been seen (a loaded machine grabs
+    slowly), WAIT_LIMIT seconds at most."""
     q = Quon(exe, args, env=env, files=files)
     if not check(label + ': window appears', q.find_window() is not None):
         print(q.close()[1])
         return
-    seen, bad = set(), 0
-    deadline = time.time() + seconds
-    while time.time() < deadline:
+    seen, bad, w, h = set(), 0, 0, 0
+    start = time.time()
+    while time.time() < start + seconds or (seen != set(phases) and time.time() < start + WAIT_LIMIT):
         w, h, rgb = q.grab()
         match = [p for p in phases if rgb == expected[p]]
         if match:

@@ -6,13 +6,13 @@ up in the window (its screen read back from the pixels) and the game saved
 in it must land beside the world. Needs an X display.
 Usage: world_place_test.py QUON86 ROAM.KRA [SHOT_DIR]"""
 import os, shutil, sys, tempfile, time
-from quon_harness import Quon, check, finish, shows_text
+from quon_harness import WAIT_LIMIT, Quon, check, finish, shows_text
 
 exe, world = sys.argv[1], sys.argv[2]
 shots = sys.argv[3] if len(sys.argv) > 3 else None
 
 
-def wait_for_file(path, timeout=10):
+def wait_for_file(path, timeout=WAIT_LIMIT):
     deadline = time.time() + timeout
     while time.time() < deadline and not os.path.exists(path):
         time.sleep(0.1)
