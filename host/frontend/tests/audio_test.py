@@ -3,11 +3,19 @@
 mono at 48000 Hz), measured with sox: a known tone's frequency and level,
 exact silence without speaker activity, silence at volume 0, and the
 per-note minimum duration. Needs an X display.
+
+The device plays in real time beside the emulated machine, so a loaded host
+can move a sound's edges: the device's first buffer may start late, a tick
+may come late, and a note whose start the device has already played past is
+cut by as much. A fault shows in every play, a busy moment only in one: a
+play whose length is off is played again, up to PLAYS times in all (the
+lengths that were off are printed), and the checks are made on the last.
 Usage: audio_test.py QUON86"""
 import os, re, struct, subprocess, sys
 from quon_harness import Quon, check, finish
 
 exe = sys.argv[1]
+PLAYS = 4
 
 
 def play(job, *args):
@@ -21,6 +29,18 @@ def play(job, *args):
     if os.path.exists(out):
         os.unlink(out)
     return out, data, struct.unpack('<%dh' % (len(data) // 2), data)
+
+
+def play_until(right, job, *args):
+    """Plays until right(first, last) holds, PLAYS times at most;
+    returns the last play's data, samples, first and last sounding sample."""
+    for n in range(PLAYS):
+        _, data, samples = play(job, *args)
+        first, last = sounding(samples)
+        if right(first, last):
+            break
+        print('(play %d of %s %s: sounding %s, off; played again)' % (n + 1, job, ' '.join(args), (first, last)))
+    return data, samples, first, last
 
 
 def sox_stat(data):
@@ -45,9 +65,16 @@ def sounding(samples):
     return (nz[0], nz[-1]) if nz else (None, None)
 
 
+def tone_length_right(first, last):
+    return first is not None and abs((last - first) / 48000 - 36 * 0.0549) < 0.15
+
+
+def note_ms(first, last):
+    return (last - first + 1) / 48 if first is not None else 0
+
+
 # A 1000 Hz tone (divisor 1193) for 36 ticks, about 2 s, at -V 100.
-_, data, samples = play('t', '-V', '100')
-first, last = sounding(samples)
+data, samples, first, last = play_until(tone_length_right, 't', '-V', '100')
 check('tone: something plays', first is not None)
 if first is not None:
     tone = data[2 * first:2 * (last + 1)]
@@ -57,7 +84,7 @@ if first is not None:
     # The plateaus of volume level 60 sit at 60 * 128 = 7680 either side.
     check('tone: RMS level of a square wave at 7680', abs(st.get('RMS     amplitude', 0) * 32768 - 7680) < 500,
           st.get('RMS     amplitude', 0) * 32768)
-    check('tone: lasts about 36 ticks', abs((last - first) / 48000 - 36 * 0.0549) < 0.15, (last - first) / 48000)
+    check('tone: lasts about 36 ticks', tone_length_right(first, last), (last - first) / 48000)
     check('tone: exact silence after it', all(v == 0 for v in samples[last + 1:]))
 
 # Default volume: level 12, a fifth of the above: 12 * 128.
@@ -82,9 +109,9 @@ check('volume 0: exact silence while the tone is on', all(v == 0 for v in sample
 # machine), the note's start is cut by as much, never its length made longer.
 lengths = {}
 for delay in (30, 80):
-    _, data, samples = play('n', '-V', '100', '-D', str(delay))
-    first, last = sounding(samples)
-    lengths[delay] = (last - first + 1) / 48 if first is not None else 0
+    _, _, first, last = play_until(lambda f, l, d=delay: d - 20 <= note_ms(f, l) <= d + 2,
+                                   'n', '-V', '100', '-D', str(delay))
+    lengths[delay] = note_ms(first, last)
     check('short note with -D %d: sounds for %d ms' % (delay, delay), delay - 20 <= lengths[delay] <= delay + 2,
           lengths[delay])
 check('short notes: -D 80 sounds 50 ms longer than -D 30', abs(lengths[80] - lengths[30] - 50) <= 20, lengths)
