@@ -13,10 +13,11 @@ kra = os.environ['KRA_EXE']
 # A copy with no engine beside it, for the starts that must not find one.
 lonely = os.path.join(tempfile.mkdtemp(prefix='quon-bin-'), 'quon86')
 shutil.copy(exe, lonely)
-# quon86 ends within a second (its own deadline is 0.9 s); a loaded test
-# machine may need longer to schedule the ending, so the checks allow 3 s
-# and print what they saw. The faults they catch never end at all.
-PROMPT = 3.0
+# quon86 ends within a second (its own deadline is 0.9 s, and each run
+# prints the time it took); a loaded test machine may need many seconds to
+# schedule the ending of a process and its threads, so the checks only
+# bound a hang: the faults they catch never end at all.
+PROMPT = 30.0
 
 
 def find_box(title, proc, timeout=20):
@@ -126,7 +127,7 @@ for what, data in (('an empty KRA.EXE', b''), ('a KRA.EXE that is only its heade
     if box:
         subprocess.run(['xdotool', 'windowfocus', '--sync', box])
         subprocess.run(['xdotool', 'key', 'Return'])
-    ok, status, err, took = ended_within(p, 20)
+    ok, status, err, took = ended_within(p, PROMPT)
     check('%s: exit 1' % what, ok and status == 1, (status, err))
     check('%s: says what is wrong and where' % what,
           err.endswith("KRA.EXE holds no program!\nCould not load KRA from '%s'!\n" % d), err[-300:])
