@@ -39,7 +39,8 @@ def play_until(right, job, *args):
         first, last = sounding(samples)
         if right(first, last):
             break
-        print('(play %d of %s %s: sounding %s, off; played again)' % (n + 1, job, ' '.join(args), (first, last)))
+        print('(play %d of %s %s: sounding for %.1f ms, off; played again)' % (n + 1, job, ' '.join(args),
+                                                                          note_ms(first, last)))
     return data, samples, first, last
 
 
